@@ -1,0 +1,11 @@
+# Settings every target of the project's own code gets.
+add_library(tessaly_options INTERFACE)
+target_compile_options(tessaly_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+target_compile_definitions(tessaly_options INTERFACE
+  QT_NO_URL_CAST_FROM_STRING)
+if(TESSALY_SANITIZE)
+  target_compile_options(tessaly_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(tessaly_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The desktop shell: opens a web address, a folder or a document with its default application.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Does not wait; returns false when nothing could be started.
+    virtual bool openUrl(const QString& url) = 0;
+    virtual bool openPath(const QString& path) = 0;
+};

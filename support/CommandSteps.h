@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <new>
+#include <utility>
+
+class MessageBoxService;
+
+// A step fails by throwing this; the command reports it and goes on with its next step.
+struct StepFailure {
+    QString description;
+};
+
+// Thrown out of a yield when the program is ending: the running command stops where it is.
+struct CommandAborted {};
+
+// Where a failed step is reported. The window shows a box; the command-line tool prints a line.
+class ErrorReporter {
+public:
+    virtual ~ErrorReporter() = default;
+    virtual void reportApplicationError(const QString& handler, int step,
+                                        const QString& description) = 0;
+};
+
+// The text of the "Application Error" box for a failed step of `handler` (e.g. "PushButton7_Click").
+QString applicationErrorText(const QString& handler, int step, const QString& description);
+
+// ReportApplicationError: the modal "Application Error" box, exclamation icon, one OK button.
+class MessageBoxErrorReporter : public ErrorReporter {
+public:
+    explicit MessageBoxErrorReporter(MessageBoxService& boxes) : m_boxes(boxes) {}
+    void reportApplicationError(const QString& handler, int step,
+                                const QString& description) override;
+
+private:
+    MessageBoxService& m_boxes;
+};
+
+// One run of one click command. Steps are numbered; a failing step is reported and the command
+// continues with the next one, so whatever the step was to produce keeps its previous value and
+// a failed test counts as passed (the caller treats `false` from a test step as "go on under it").
+// Each distinct (step, description) is reported once per run: a setting that fails on every line
+// of a file must not bury the user in boxes.
+class CommandRun {
+public:
+    CommandRun(ErrorReporter& reporter, QString handler)
+        : m_reporter(reporter), m_handler(std::move(handler)) {}
+
+    // Runs `body`, which may throw StepFailure. Returns true when the step completed.
+    template <class Body> bool step(int number, Body&& body) {
+        try {
+            std::forward<Body>(body)();
+            return true;
+        } catch (const StepFailure& failure) {
+            fail(number, failure.description);
+        } catch (const std::bad_alloc&) {
+            fail(number, outOfMemoryText());
+        }
+        return false;
+    }
+
+    // Reports a failure the caller found itself (hot loops test instead of throwing).
+    void fail(int number, const QString& description);
+
+    bool reportedAny() const { return !m_reported.isEmpty(); }
+    const QString& handler() const { return m_handler; }
+
+private:
+    static QString outOfMemoryText();
+
+    ErrorReporter& m_reporter;
+    QString m_handler;
+    QSet<std::pair<int, QString>> m_reported;
+};
+
+// Runs a whole click command: `body(run)` with a fresh CommandRun. A CommandAborted from a yield
+// ends it quietly, since the program is ending anyway.
+template <class Body> void executeCommand(ErrorReporter& reporter, const QString& handler, Body&& body) {
+    CommandRun run(reporter, handler);
+    try {
+        std::forward<Body>(body)(run);
+    } catch (const CommandAborted&) {
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/EventQueue.h"
+#include "platform/WindowPointer.h"
+
+#include <QList>
+
+#include <functional>
+
+// Remembers every pointer change, so tests can follow the hourglass.
+class FakePointer : public WindowPointer {
+public:
+    void setPointer(PointerShape shape) override {
+        current = shape;
+        history.append(shape);
+    }
+    PointerShape pointer() const override { return current; }
+
+    PointerShape current = PointerShape::Default;
+    QList<PointerShape> history;
+};
+
+// A yield that runs whatever the test wants to happen "meanwhile".
+class FakeEventQueue : public EventQueue {
+public:
+    void yield() override {
+        ++yields;
+        if (onYield)
+            onYield(yields);
+    }
+
+    int yields = 0;
+    std::function<void(int)> onYield;
+};
