@@ -1,0 +1,46 @@
+#pragma once
+
+#include "extract/RowSink.h"
+#include "results/RowStore.h"
+
+#include <QAbstractTableModel>
+#include <QTreeView>
+
+// The results list's model: a view over a RowStore, one column "Results", a check box per row.
+// Appended rows reach the view in batches, the next time the event loop runs, so an extraction
+// can append millions of rows without the view paying per row.
+class ResultsModel : public QAbstractTableModel, public RowSink {
+    Q_OBJECT
+public:
+    explicit ResultsModel(QObject* parent = nullptr);
+    ~ResultsModel() override;
+
+    RowStore& store();
+    const RowStore& store() const;
+
+    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf16Row(std::u16string_view units) override;
+    // Shows the rows appended since the last flush; runs by itself when the event loop runs.
+    void flush();
+
+    void removeRow(qsizetype index); // 0-based, rows below move up
+    void clearRows();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+// ListView2: the results list on the main window.
+class ResultsListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ResultsListView(ResultsModel& model, QWidget* parent = nullptr);
+};

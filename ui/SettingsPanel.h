@@ -1,0 +1,33 @@
+#pragma once
+
+#include "extract/ExtractionRun.h"
+
+#include <QObject>
+
+class MessageBoxService;
+class SettingsStore;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+// The extraction settings controls (Option1..Option11, Text1..Text5, Frame1..Frame4) on the main
+// window: groups, enabling rules, persistence on every change, the restore and the numeric check.
+// The controls are created as children of `window` at their places.
+class SettingsPanel : public QObject, public SettingsSource {
+    Q_OBJECT
+public:
+    SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxService& boxes);
+    ~SettingsPanel() override;
+
+    // Brings every control to its stored or default state.
+    void RestoreSettings();
+    ExtractionSettings snapshot() const override;
+
+    QRadioButton* option(int number) const; // 1..11
+    QLineEdit* text(int number) const;      // 1..5
+    QWidget* frame(int number) const;       // 1..4
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
