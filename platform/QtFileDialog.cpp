@@ -1,0 +1,45 @@
+#include "platform/QtFileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QRegularExpression>
+
+QString QtFileDialog::translateFilter(const QString& windowsFilter) {
+    const QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = parts[i].trimmed();
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString p = pattern.trimmed();
+            if (p.isEmpty())
+                continue;
+            patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
+        }
+        if (patterns.isEmpty())
+            continue;
+        patterns.removeDuplicates();
+        // Qt reads the patterns out of the parentheses of the name: put the real ones there.
+        static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+        name.remove(shownPatterns);
+        if (name.isEmpty())
+            name = patterns.join(QLatin1Char(' '));
+        filters << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QStringList QtFileDialog::getOpenFileNames(const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, QString(),
+                                         translateFilter(filter), nullptr,
+                                         QFileDialog::DontUseNativeDialog);
+}
+
+QString QtFileDialog::getSaveFileName(const QString& title, const QString& filter,
+                                      const QString& initialName) {
+    // The commands ask about overwriting themselves, in their own words.
+    return QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), title, initialName, translateFilter(filter), nullptr,
+        QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/FileDialog.h"
+
+// The file dialog, Qt's own (the same look on every desktop).
+class QtFileDialog : public FileDialog {
+public:
+    QStringList getOpenFileNames(const QString& title, const QString& filter) override;
+    QString getSaveFileName(const QString& title, const QString& filter,
+                            const QString& initialName) override;
+
+    // "Text Files (*.txt;*.htm*)|*.txt;*.htm*|All Files (*.*)|*.*|" becomes
+    // "Text Files (*.txt *.htm*);;All Files (*)": pairs of name and patterns, the patterns
+    // separated by blanks, "*.*" meaning every file (also files without an extension).
+    static QString translateFilter(const QString& windowsFilter);
+};
