@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/RowSink.h"
+#include "results/TrivialBuffer.h"
 
 #include <QString>
 
@@ -39,4 +40,16 @@ public:
 
     // Bytes held, for the benchmark and the memory test.
     std::size_t memoryUsed() const;
+
+private:
+    // Each row owns the arena bytes from its offset to the next row's offset. Regions are kept
+    // at an even length (a code-page row of odd length carries one pad byte, marked in its word)
+    // so that UTF-16 rows always start at an even address, also after rows are removed.
+    std::size_t regionBegin(qsizetype index) const;
+    std::size_t regionEnd(qsizetype index) const;
+    std::size_t textEnd(qsizetype index) const;
+
+    TrivialBuffer<char> m_arena;
+    TrivialBuffer<std::uint64_t> m_rows;
+    qsizetype m_utf16Rows = 0;
 };
