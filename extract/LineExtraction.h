@@ -1,0 +1,31 @@
+#pragma once
+
+#include "extract/ExtractionSettings.h"
+#include "extract/SourceText.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CommandRun;
+class RowSink;
+
+// What the run keeps from file to file: the start and end values (whole numbers, 0 at the start
+// of the run) and the separator in effect (empty at the start, kept while no choice is selected).
+struct ExtractionRunState {
+    std::int64_t S = 0;
+    std::int64_t E = 0;
+    QString separator;
+};
+
+// The per-file work of extraction by start and end position, steps 158 to 256. Reads the file,
+// walks its lines and appends at most one row per line. Failures go to `run` with their steps.
+void extractByPosition(const QString& path, const ExtractionSettings& settings,
+                       ExtractionRunState& state, RowSink& sink, CommandRun& run,
+                       std::size_t chunkBytes = SourceChunkBytes);
+
+// The per-file work of extraction by delimiter, steps 260 to 302: every non-empty field of every
+// line that holds the separator becomes a row, without its surrounding spaces.
+void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
+                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
+                        std::size_t chunkBytes = SourceChunkBytes);

@@ -1,0 +1,196 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+// Source text loading: which files exist, how a file's bytes become a text, how a text becomes
+// lines. The whole-text functions state the rules; the extraction itself streams the same lines
+// through readSourceLines, chunk by chunk, without holding the file or decoding single-byte input.
+
+// True when the path names something whose last-modified time can be read. Never fails.
+bool FileExists(const QString& path);
+
+// The file's whole text: empty for a path FileExists rejects, "empty file" for a 0-byte file,
+// UTF-16 when the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte
+// order mark kept, a last odd byte dropped), else one code unit per byte of the code page.
+// Throws StepFailure when the file exists but cannot be read.
+QString ReadWholeFile(const QString& path);
+
+// Every CR removed, then cut at every LF. An empty text gives no lines.
+QStringList SplitIntoLines(const QString& text);
+
+// How a file's bytes are to be read, decided from its first byte.
+enum class SourceKind { Missing, Empty, CodePage, Utf16LittleEndian, Utf16BigEndian };
+
+// An open source file, read in chunks. Throws StepFailure (with the description a user sees) when
+// the file exists but cannot be opened or read.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path);
+    SourceKind kind() const { return m_kind; }
+    // Up to `size` bytes into `into`; 0 at the end of the file.
+    std::size_t read(char* into, std::size_t size);
+
+private:
+    QFile m_file;
+    SourceKind m_kind = SourceKind::Missing;
+    char m_first = 0;
+    bool m_firstPending = false;
+};
+
+inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
+
+namespace source_detail {
+
+// Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
+// as a view that lives until the next call. Allocates only when a line outgrows the buffer.
+template <class Unit> class LineCutter {
+public:
+    using View = std::basic_string_view<Unit>;
+
+    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) {
+        m_buffer.resize(chunkUnits * 2);
+    }
+
+    // Room for the next chunk, after the carried part of an unfinished line.
+    Unit* space(std::size_t& room) {
+        if (m_buffer.size() - m_carry < m_chunk)
+            m_buffer.resize(m_carry + m_chunk * 2);
+        room = m_buffer.size() - m_carry;
+        return m_buffer.data() + m_carry;
+    }
+
+    template <class OnLine> void filled(std::size_t count, OnLine& onLine) {
+        Unit* const begin = m_buffer.data();
+        Unit* const end = begin + m_carry + count;
+        Unit* lineStart = begin;
+        Unit* cr = find(begin, end, Unit('\r'));
+        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p; p = find(p + 1, end, Unit('\n'))) {
+            m_sawLineFeed = true;
+            handOut(lineStart, p, cr, onLine);
+            lineStart = p + 1;
+            if (cr && cr < lineStart)
+                cr = find(lineStart, end, Unit('\r'));
+        }
+        m_carry = std::size_t(end - lineStart);
+        if (lineStart != begin && m_carry)
+            std::memmove(begin, lineStart, m_carry * sizeof(Unit));
+    }
+
+    // The last line: after the last LF (possibly empty), unless the whole text was empty.
+    template <class OnLine> void finish(OnLine& onLine) {
+        Unit* const begin = m_buffer.data();
+        Unit* const end = begin + m_carry;
+        const View last = strip(begin, end, find(begin, end, Unit('\r')));
+        if (m_sawLineFeed || !last.empty())
+            onLine(last);
+        m_carry = 0;
+    }
+
+private:
+    static Unit* find(Unit* from, Unit* end, Unit unit) {
+        if (from >= end)
+            return nullptr;
+        if constexpr (sizeof(Unit) == 1)
+            return static_cast<Unit*>(std::memchr(from, unit, std::size_t(end - from)));
+        else {
+            for (; from != end; ++from)
+                if (*from == unit)
+                    return from;
+            return nullptr;
+        }
+    }
+
+    template <class OnLine> void handOut(Unit* b, Unit* e, Unit* cr, OnLine& onLine) {
+        if (!cr || cr >= e)
+            onLine(View(b, std::size_t(e - b)));
+        else
+            onLine(strip(b, e, cr));
+    }
+
+    // The line without its CR characters; `cr` is the first CR at or after b, or null.
+    View strip(Unit* b, Unit* e, Unit* cr) {
+        if (!cr || cr >= e)
+            return View(b, std::size_t(e - b));
+        if (cr == e - 1)
+            return View(b, std::size_t(cr - b));
+        m_scratch.clear();
+        for (Unit* q = b; q != e; ++q)
+            if (*q != Unit('\r'))
+                m_scratch.push_back(*q);
+        return View(m_scratch);
+    }
+
+    std::size_t m_chunk;
+    std::vector<Unit> m_buffer;
+    std::basic_string<Unit> m_scratch;
+    std::size_t m_carry = 0;
+    bool m_sawLineFeed = false;
+};
+
+} // namespace source_detail
+
+// Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
+// gives: single-byte input as code-page bytes (onLine(std::string_view)), UTF-16 input as code
+// units (onLine(std::u16string_view)). Nothing for a missing file. Throws StepFailure on errors
+// of opening or reading; lines handed out before a read error stay handed out.
+template <class OnLine>
+void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkBytes = SourceChunkBytes) {
+    SourceFile file(path);
+    switch (file.kind()) {
+    case SourceKind::Missing:
+        return;
+    case SourceKind::Empty:
+        onLine(std::string_view("empty file"));
+        return;
+    case SourceKind::CodePage: {
+        source_detail::LineCutter<char> cutter(chunkBytes);
+        for (;;) {
+            std::size_t room = 0;
+            char* into = cutter.space(room);
+            const std::size_t got = file.read(into, room < chunkBytes ? room : chunkBytes);
+            if (got == 0)
+                break;
+            cutter.filled(got, onLine);
+        }
+        cutter.finish(onLine);
+        return;
+    }
+    case SourceKind::Utf16LittleEndian:
+    case SourceKind::Utf16BigEndian: {
+        const bool big = file.kind() == SourceKind::Utf16BigEndian;
+        const std::size_t chunkUnits = chunkBytes / 2 ? chunkBytes / 2 : 1;
+        source_detail::LineCutter<char16_t> cutter(chunkUnits);
+        std::vector<char> bytes(chunkUnits * 2 + 1);
+        std::size_t pending = 0; // an odd byte carried to the next read
+        for (;;) {
+            const std::size_t got = file.read(bytes.data() + pending, chunkUnits * 2);
+            if (got == 0)
+                break;
+            const std::size_t total = pending + got;
+            const std::size_t units = total / 2;
+            std::size_t room = 0;
+            char16_t* into = cutter.space(room);
+            (void)room;
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+            for (std::size_t i = 0; i < units; ++i) {
+                const unsigned lo = b[2 * i + (big ? 1 : 0)];
+                const unsigned hi = b[2 * i + (big ? 0 : 1)];
+                into[i] = char16_t(lo | (hi << 8));
+            }
+            pending = total % 2;
+            if (pending)
+                bytes[0] = bytes[total - 1];
+            cutter.filled(units, onLine);
+        }
+        cutter.finish(onLine); // a last odd byte is dropped
+        return;
+    }
+    }
+}

@@ -1,0 +1,161 @@
+#include "extract/CodePage.h"
+#include "extract/SourceText.h"
+#include "support/CommandSteps.h"
+#include "support/ErrorText.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = QStringLiteral("in.txt")) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write test file");
+    return path;
+}
+
+// The streamed lines of a file, decoded, with the chunk size given.
+QStringList streamedLines(const QString& path, std::size_t chunk) {
+    QStringList lines;
+    readSourceLines(
+        path,
+        [&](auto line) {
+            if constexpr (sizeof(line[0]) == 1)
+                lines << CodePage::decode(line);
+            else
+                lines << QString(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size()));
+        },
+        chunk);
+    return lines;
+}
+
+QString u(std::initializer_list<char16_t> units) {
+    QString s;
+    for (char16_t c : units)
+        s.append(QChar(c));
+    return s;
+}
+
+} // namespace
+
+class TestSourceText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void linesOfFiles_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        const QString bom = QString(QChar(0xFEFF));
+        QTest::newRow("zero bytes") << QByteArray() << QStringList{"empty file"};
+        QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b", ""};
+        QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"ab"};
+        QTest::newRow("only CRs") << QByteArray("\r\r\r") << QStringList{};
+        QTest::newRow("one LF") << QByteArray("\n") << QStringList{"", ""};
+        QTest::newRow("no LF") << QByteArray("abc") << QStringList{"abc"};
+        QTest::newRow("two LF in a row") << QByteArray("a\n\nb") << QStringList{"a", "", "b"};
+        QTest::newRow("CR inside") << QByteArray("a\rb\r\nc") << QStringList{"ab", "c"};
+        QTest::newRow("tabs NUL form feed") << QByteArray("a\tb\0c\fd", 7)
+                                            << QStringList{QString::fromUtf16(u"a\tb\0c\fd", 7)};
+        QTest::newRow("UTF-8 read byte by byte")
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringList{u({0xEF, 0xBB, 0xBF, 0xC3, 0xA9})};
+        QTest::newRow("code page high half")
+            << QByteArray("\x80\x81\x8D\x8F\x90\x9D\x9F\xFF")
+            << QStringList{u({0x20AC, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0x178, 0xFF})};
+        QTest::newRow("UTF-16 LE with BOM")
+            << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10) << QStringList{bom + "a", "b"};
+        QTest::newRow("UTF-16 BE with BOM")
+            << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10) << QStringList{bom + "a", "b"};
+        QTest::newRow("FE not followed by FF is little-endian")
+            << QByteArray("\xFE" "a\0", 3) << QStringList{u({0x61FE})};
+        QTest::newRow("first byte FF, not UTF-16 at all")
+            << QByteArray("\xFF" "abc") << QStringList{u({0x61FF, 0x6362})};
+        QTest::newRow("a single FF byte gives no text") << QByteArray("\xFF") << QStringList{};
+        QTest::newRow("odd last byte dropped")
+            << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{bom + "a"};
+        QTest::newRow("lone surrogate kept")
+            << QByteArray("\xFF\xFE\x00\xD8" "x\0", 6) << QStringList{bom + u({0xD800}) + "x"};
+    }
+
+    void linesOfFiles() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, bytes);
+        QCOMPARE(SplitIntoLines(ReadWholeFile(path)), lines);
+        // Streaming gives exactly the lines of whole-file reading, whatever the chunk size.
+        for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(64)})
+            QCOMPARE(streamedLines(path, chunk), lines);
+    }
+
+    void missingFileHasNoTextAndNoError() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gone.txt"));
+        QVERIFY(!FileExists(path));
+        QVERIFY(!FileExists(QString()));
+        QCOMPARE(ReadWholeFile(path), QString());
+        QCOMPARE(streamedLines(path, 64), QStringList{});
+    }
+
+    void folderIsReportedNotRead() {
+        QTemporaryDir dir;
+        QVERIFY(FileExists(dir.path()));
+        try {
+            streamedLines(dir.path(), 64);
+            QFAIL("a folder must not read as a file");
+        } catch (const StepFailure& failure) {
+            QCOMPARE(failure.description, ErrorText::PathFileAccessError);
+        }
+    }
+
+    void unreadableFileIsReported() {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "secret");
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("running with rights that read any file");
+        try {
+            ReadWholeFile(path);
+            QFAIL("expected a failure");
+        } catch (const StepFailure& failure) {
+            QCOMPARE(failure.description, ErrorText::PermissionDenied);
+        }
+    }
+
+    // Random texts full of CR and LF, in both encodings, against the whole-file rules.
+    void streamingMatchesWholeFileReading() {
+        QRandomGenerator random(20261208);
+        QTemporaryDir dir;
+        const char alphabet[] = {'a', 'b', ' ', '\r', '\n', '\n', '\r', char(0xE9), '\0'};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            const int length = int(random.bounded(40));
+            for (int i = 0; i < length; ++i)
+                bytes.append(alphabet[random.bounded(int(sizeof alphabet))]);
+            if (round % 3 == 1)
+                bytes.prepend("\xFF\xFE");
+            if (round % 3 == 2)
+                bytes.prepend("\xFE\xFF");
+            const QString path = writeFile(dir, bytes);
+            const QStringList expected = SplitIntoLines(ReadWholeFile(path));
+            const auto chunk = std::size_t(1 + random.bounded(9));
+            QCOMPARE(streamedLines(path, chunk), expected);
+        }
+    }
+
+    void codePageRoundTripsEveryByte() {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t unit = CodePage::decode(std::uint8_t(b));
+            QCOMPARE(CodePage::encode(unit), std::optional<std::uint8_t>(std::uint8_t(b)));
+        }
+        QVERIFY(!CodePage::encode(u'\u0080'));
+        QVERIFY(!CodePage::encode(u'\u4E2D'));
+        QCOMPARE(CodePage::encode(QStringLiteral("\u20ACx")), std::optional<QByteArray>("\x80x"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSourceText)
+#include "tst_sourcetext.moc"
