@@ -1,0 +1,121 @@
+#pragma once
+
+#include "extract/RowSink.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QIODevice;
+class RowStore;
+
+// How text files are written. Normally as 8-bit text in the code page (extract/CodePage.h), so
+// that every row read from single-byte input goes out byte for byte. When some character of the
+// output has no byte in the code page, the whole output is written as UTF-8 behind a byte order
+// mark instead: a file in one encoding throughout, and nothing turned into "?".
+enum class OutputEncoding { CodePage, Utf8WithBom };
+
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+// The encoding for writing every row of `store`.
+OutputEncoding chooseOutputEncoding(const RowStore& store);
+
+// Appends one row's text in `encoding` to `out`. A character without a byte in the code page can
+// only meet the code page when the rows changed after the encoding was chosen; it becomes "?"
+// and is counted in the return value (the number of characters so replaced). In UTF-8 a lone
+// surrogate becomes U+FFFD.
+std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding, std::string_view codePageBytes);
+std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding, std::u16string_view units);
+
+// Bytes to a QIODevice through one buffer of its own (about 1 MiB), so that millions of short
+// writes cost no more than a few large ones. The first failed write is remembered; from then on
+// nothing more is written.
+class BufferedWriter {
+public:
+    static constexpr std::size_t DefaultCapacity = std::size_t(1) << 20;
+
+    explicit BufferedWriter(QIODevice& device, std::size_t capacity = DefaultCapacity);
+    ~BufferedWriter();
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+    void write(std::string_view bytes) {
+        if (bytes.size() <= m_capacity - m_used) {
+            if (!bytes.empty())
+                std::char_traits<char>::copy(m_buffer.get() + m_used, bytes.data(), bytes.size());
+            m_used += bytes.size();
+        } else {
+            writeSlow(bytes);
+        }
+    }
+    void write(char byte) {
+        if (m_used == m_capacity)
+            flush();
+        m_buffer[m_used++] = byte;
+    }
+    // Hands the buffered bytes to the device. False once any write has failed.
+    bool flush();
+
+    bool hasFailed() const { return m_failed; }
+    // The device's description of the first failure.
+    const QString& errorString() const { return m_errorString; }
+
+private:
+    void writeSlow(std::string_view bytes);
+    void writeToDevice(const char* data, std::size_t size);
+
+    QIODevice& m_device;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_capacity;
+    std::size_t m_used = 0;
+    bool m_failed = false;
+    QString m_errorString;
+};
+
+// The two one-column text formats of the results.
+enum class RowLayout {
+    Lines,       // every row followed by CR LF ("Save Results As Text File")
+    CommaJoined, // the rows joined by "," with no line end (the one-column comma-delimited file)
+};
+
+// Writes rows one at a time in one layout and one encoding, so that a command may hand control
+// back to the event loop between rows. It is also a RowSink, so an extraction can stream its rows
+// straight into a file. The byte order mark of UTF-8 output goes out with the first byte of the
+// output; output without rows is empty in either encoding.
+class RowWriter : public RowSink {
+public:
+    RowWriter(QIODevice& device, OutputEncoding encoding, RowLayout layout);
+
+    void writeRow(const RowStore& store, qsizetype index);
+    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf16Row(std::u16string_view units) override;
+
+    // Flushes everything written so far; false when some write failed.
+    bool finish();
+
+    bool hasFailed() const { return m_out.hasFailed(); }
+    const QString& errorString() const { return m_out.errorString(); }
+    qsizetype rowsWritten() const { return m_rows; }
+    // Characters written as "?" because they met the code page (see appendEncodedRow).
+    std::size_t replacedCharacters() const { return m_replaced; }
+
+private:
+    void beginRow();
+    void endRow();
+
+    BufferedWriter m_out;
+    OutputEncoding m_encoding;
+    RowLayout m_layout;
+    QByteArray m_scratch;
+    qsizetype m_rows = 0;
+    std::size_t m_replaced = 0;
+};
+
+// Every row of `store`, whole, in the encoding chosen for it. False when the device failed;
+// `errorString` then receives the device's description of the failure.
+bool writeResultsText(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
+bool writeCommaJoined(const RowStore& store, QIODevice& device, QString* errorString = nullptr);

@@ -1,0 +1,187 @@
+#include "results/OutputText.h"
+#include "results/RowStore.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Code-page rows first, then text rows (the way UTF-16 input reaches the store).
+RowStore storeOf(const QList<QByteArray>& codePageRows, const QStringList& textRows) {
+    RowStore store;
+    for (const auto& bytes : codePageRows)
+        store.appendCodePageRow(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    for (const auto& text : textRows)
+        store.appendText(text);
+    return store;
+}
+
+std::u16string_view unitsOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+QByteArray bom() { return QByteArray("\xEF\xBB\xBF"); }
+
+} // namespace
+
+class TestOutputText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bothFormatsGiveExactBytes_data() {
+        QTest::addColumn<QList<QByteArray>>("codePageRows");
+        QTest::addColumn<QStringList>("textRows");
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QByteArray>("commaJoined");
+        using L = QList<QByteArray>;
+        QTest::newRow("no rows") << L{} << QStringList{} << QByteArray() << QByteArray();
+        QTest::newRow("a b c") << L{"a", "b", "c"} << QStringList{} << QByteArray("a\r\nb\r\nc\r\n")
+                               << QByteArray("a,b,c");
+        QTest::newRow("one row") << L{"x"} << QStringList{} << QByteArray("x\r\n") << QByteArray("x");
+        QTest::newRow("empty row alone") << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("empty row between") << L{"x", "", "z"} << QStringList{}
+                                           << QByteArray("x\r\n\r\nz\r\n") << QByteArray("x,,z");
+        QTest::newRow("comma inside a row") << L{"a,b", "c"} << QStringList{}
+                                            << QByteArray("a,b\r\nc\r\n") << QByteArray("a,b,c");
+        QTest::newRow("high bytes pass unchanged")
+            << L{"\x80\x81\xff", QByteArray("\0", 1)} << QStringList{}
+            << QByteArray("\x80\x81\xff\r\n\0\r\n", 8) << QByteArray("\x80\x81\xff,\0", 5);
+        QTest::newRow("utf-8 input bytes pass unchanged")
+            << L{"caf\xC3\xA9", "\xEF\xBB\xBFz"} << QStringList{}
+            << QByteArray("caf\xC3\xA9\r\n\xEF\xBB\xBFz\r\n") << QByteArray("caf\xC3\xA9,\xEF\xBB\xBFz");
+        QTest::newRow("text that fits the code page")
+            << L{} << QStringList{QStringLiteral(u"\u00E9t\u00E9"), QStringLiteral(u"\u20AC")}
+            << QByteArray("\xE9t\xE9\r\n\x80\r\n") << QByteArray("\xE9t\xE9,\x80");
+        QTest::newRow("one character outside makes all of it utf-8")
+            << L{"caf\xE9", "\x80"} << QStringList{QStringLiteral(u"\u0101")}
+            << bom() + "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n\xC4\x81\r\n"
+            << bom() + "caf\xC3\xA9,\xE2\x82\xAC,\xC4\x81";
+        QTest::newRow("undefined byte as its control in utf-8")
+            << L{"\x81"} << QStringList{QStringLiteral(u"\u4E2D")}
+            << bom() + "\xC2\x81\r\n\xE4\xB8\xAD\r\n" << bom() + "\xC2\x81,\xE4\xB8\xAD";
+        QTest::newRow("surrogate pair")
+            << L{} << QStringList{QStringLiteral(u"a\U0001F600b")}
+            << bom() + "a\xF0\x9F\x98\x80" "b\r\n" << bom() + "a\xF0\x9F\x98\x80" "b";
+        QTest::newRow("lone surrogates become the replacement character")
+            << L{} << QStringList{QString(QChar(0xD800)) + "x", QString(QChar(0xDC00))}
+            << bom() + "\xEF\xBF\xBDx\r\n\xEF\xBF\xBD\r\n" << bom() + "\xEF\xBF\xBDx,\xEF\xBF\xBD";
+        QTest::newRow("byte order mark of utf-16 input")
+            << L{} << QStringList{QStringLiteral(u"\uFEFFid")}
+            << bom() + "\xEF\xBB\xBFid\r\n" << bom() + "\xEF\xBB\xBFid";
+    }
+    void bothFormatsGiveExactBytes() {
+        QFETCH(QList<QByteArray>, codePageRows);
+        QFETCH(QStringList, textRows);
+        QFETCH(QByteArray, lines);
+        QFETCH(QByteArray, commaJoined);
+        const RowStore store = storeOf(codePageRows, textRows);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile text(dir.filePath(QStringLiteral("output.txt")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        QVERIFY(writeResultsText(store, text));
+        text.close();
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QCOMPARE(text.readAll(), lines);
+
+        QBuffer comma;
+        comma.open(QIODevice::WriteOnly);
+        QVERIFY(writeCommaJoined(store, comma));
+        QCOMPARE(comma.data(), commaJoined);
+    }
+
+    void rowWriterWritesRowByRowAsTheWholeWriteDoes_data() {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("lines") << int(RowLayout::Lines);
+        QTest::newRow("comma joined") << int(RowLayout::CommaJoined);
+    }
+    void rowWriterWritesRowByRowAsTheWholeWriteDoes() {
+        QFETCH(int, layout);
+        const RowStore store = storeOf({"p", "", "q"}, {QStringLiteral(u"\u0101")});
+        QBuffer whole;
+        whole.open(QIODevice::WriteOnly);
+        if (RowLayout(layout) == RowLayout::Lines)
+            QVERIFY(writeResultsText(store, whole));
+        else
+            QVERIFY(writeCommaJoined(store, whole));
+
+        QBuffer byRow;
+        byRow.open(QIODevice::WriteOnly);
+        RowWriter writer(byRow, chooseOutputEncoding(store), RowLayout(layout));
+        for (qsizetype i = 0; i < store.size(); ++i) {
+            writer.writeRow(store, i);
+            QVERIFY(writer.finish()); // a command may flush between rows
+        }
+        QVERIFY(writer.finish());
+        QCOMPARE(writer.rowsWritten(), store.size());
+        QCOMPARE(byRow.data(), whole.data());
+    }
+
+    void streamedRowsMeetingTheCodePageAreCounted() {
+        // Rows that arrive after the encoding was chosen: what fits goes out as code-page bytes,
+        // the rest as "?", and the writer says how many characters it had to replace.
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        RowWriter writer(out, OutputEncoding::CodePage, RowLayout::Lines);
+        writer.appendCodePageRow("ok");
+        writer.appendUtf16Row(unitsOf(QStringLiteral(u"\u00E9\u0101\U0001F600")));
+        QVERIFY(writer.finish());
+        QCOMPARE(out.data(), QByteArray("ok\r\n\xE9??\r\n"));
+        QCOMPARE(writer.replacedCharacters(), std::size_t(2));
+    }
+
+    void outputLargerThanTheBufferArrivesWhole_data() {
+        QTest::addColumn<int>("rowLength");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("many short rows") << 7 << 400000;
+        QTest::newRow("rows larger than the buffer") << (3 << 20) << 3;
+    }
+    void outputLargerThanTheBufferArrivesWhole() {
+        QFETCH(int, rowLength);
+        QFETCH(int, rows);
+        RowStore store;
+        QByteArray expected;
+        for (int i = 0; i < rows; ++i) {
+            QByteArray row(rowLength, char('a' + i % 26));
+            store.appendCodePageRow(std::string_view(row.constData(), std::size_t(row.size())));
+            expected += row + "\r\n";
+        }
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("big.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QVERIFY(writeResultsText(store, file));
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == expected);
+    }
+
+    void smallBufferKeepsTheOrderOfBytes() {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        BufferedWriter writer(out, 16);
+        QByteArray expected;
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray piece = QByteArray::number(i) + QByteArray(i % 40, '.');
+            writer.write(std::string_view(piece.constData(), std::size_t(piece.size())));
+            writer.write('|');
+            expected += piece + '|';
+        }
+        QVERIFY(writer.flush());
+        QCOMPARE(out.data(), expected);
+    }
+
+    void aFailedWriteIsReported() {
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("this system has no /dev/full");
+        const RowStore store = storeOf({"a", "b"}, {});
+        QString error;
+        QVERIFY(!writeResultsText(store, full, &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestOutputText)
+#include "tst_outputtext.moc"
