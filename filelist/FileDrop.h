@@ -1,0 +1,34 @@
+#pragma once
+
+#include "filelist/AddFolder.h"
+
+#include <QObject>
+#include <QStringList>
+
+class EventQueue;
+class QAbstractItemView;
+class QMimeData;
+
+// Files and folders dropped onto the input file list. Installed on the list's viewport, it makes
+// the list a drop target: a drag that carries local files may drop; any other drag shows the
+// no-drop pointer. Dropped files are added unchanged; a dropped folder adds the files of its
+// whole tree (names beginning with "~" left out), in the order the items were dropped.
+class FileDrop : public QObject {
+    Q_OBJECT
+public:
+    // Owned by `view`.
+    FileDrop(QAbstractItemView* view, EventQueue& events, EntryAppender appendEntries);
+
+    // The local paths a drag carries, in the order the drag source gave them.
+    static QStringList droppedPaths(const QMimeData* data);
+
+    // Adds the dropped paths as a drop does.
+    void addDroppedPaths(const QStringList& paths);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    EventQueue& m_events;
+    EntryAppender m_appendEntries;
+};
