@@ -240,21 +240,46 @@ public:
             return;
         }
         // 292 to 300: occurrences never overlap; empty fields give no row.
-        const std::size_t width = sep.units.size();
-        std::size_t start = 0;
-        std::size_t at = std::size_t(first - 1);
-        for (;;) {
-            const View<Unit> field = line.substr(start, at == View<Unit>::npos ? View<Unit>::npos : at - start);
-            if (!field.empty())
-                appendRow(m_sink, trimSpaces(field));
-            if (at == View<Unit>::npos)
-                break;
-            start = at + width;
-            at = width == 1 ? line.find(sep.units[0], start) : line.find(View<Unit>(sep.units), start);
-        }
+        const std::size_t from = std::size_t(first - 1);
+        if (sep.units.size() == 1)
+            cutAtUnit(line, from, sep.units[0]);
+        else
+            cutAtText(line, from, View<Unit>(sep.units));
     }
 
 private:
+    template <class Unit> void field(View<Unit> line, std::size_t start, std::size_t end) {
+        if (end > start)
+            appendRow(m_sink, trimSpaces(line.substr(start, end - start)));
+    }
+
+    // Fields are short: a plain scan beats a library search call per field.
+    template <class Unit> void cutAtUnit(View<Unit> line, std::size_t at, Unit separator) {
+        const Unit* const data = line.data();
+        const std::size_t size = line.size();
+        std::size_t start = 0;
+        for (;;) {
+            field(line, start, at);
+            start = at + 1;
+            at = start;
+            while (at < size && data[at] != separator)
+                ++at;
+            if (at == size)
+                break;
+        }
+        field(line, start, size);
+    }
+
+    template <class Unit> void cutAtText(View<Unit> line, std::size_t at, View<Unit> separator) {
+        std::size_t start = 0;
+        while (at != View<Unit>::npos) {
+            field(line, start, at);
+            start = at + separator.size();
+            at = line.find(separator, start);
+        }
+        field(line, start, line.size());
+    }
+
     Needles m_separator;
     RowSink& m_sink;
 };
