@@ -15,6 +15,7 @@ public:
     explicit ResultsModel(QObject* parent = nullptr);
     ~ResultsModel() override;
 
+    // Every row, shown or still waiting for the next flush. Commands read the rows here.
     RowStore& store();
     const RowStore& store() const;
 
@@ -23,9 +24,10 @@ public:
     // Shows the rows appended since the last flush; runs by itself when the event loop runs.
     void flush();
 
-    void removeRow(qsizetype index); // 0-based, rows below move up
+    void removeRow(qsizetype index); // 0-based, rows below move up; no such row: nothing
     void clearRows();
 
+    // The rows the view knows: those appended before the last flush.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -34,6 +36,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void scheduleFlush();
+
     struct Impl;
     Impl* m_impl;
 };
@@ -43,4 +47,16 @@ class ResultsListView : public QTreeView {
     Q_OBJECT
 public:
     explicit ResultsListView(ResultsModel& model, QWidget* parent = nullptr);
+
+    // Removes the selected row; no selection: nothing happens.
+    void removeSelectedRow();
+    // Widths are given in twips (1/1440 inch), as the window's layout is.
+    void setColumnWidthTwips(int twips);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    ResultsModel& m_model;
 };

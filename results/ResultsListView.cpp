@@ -1,0 +1,203 @@
+#include "results/ResultsListView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const QString ColumnHeader = QStringLiteral("Results");
+const QString ListToolTip = QStringLiteral(
+    "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+
+// A view counts rows in int; a store beyond that shows what fits.
+int viewRows(qsizetype rows) {
+    return int(std::min<qsizetype>(rows, INT_MAX));
+}
+
+} // namespace
+
+struct ResultsModel::Impl {
+    RowStore store;
+    int shown = 0; // rows the view has been told about: always the first `shown` of the store
+    bool flushPending = false;
+};
+
+ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent), m_impl(new Impl) {}
+
+ResultsModel::~ResultsModel() {
+    delete m_impl;
+}
+
+RowStore& ResultsModel::store() {
+    return m_impl->store;
+}
+
+const RowStore& ResultsModel::store() const {
+    return m_impl->store;
+}
+
+void ResultsModel::appendCodePageRow(std::string_view bytes) {
+    m_impl->store.appendCodePageRow(bytes);
+    scheduleFlush();
+}
+
+void ResultsModel::appendUtf16Row(std::u16string_view units) {
+    m_impl->store.appendUtf16Row(units);
+    scheduleFlush();
+}
+
+void ResultsModel::scheduleFlush() {
+    if (m_impl->flushPending)
+        return;
+    m_impl->flushPending = true;
+    // Posted, not run now: all rows appended until the event loop next runs go in one insert.
+    QTimer::singleShot(0, this, &ResultsModel::flush);
+}
+
+void ResultsModel::flush() {
+    m_impl->flushPending = false;
+    const int all = viewRows(m_impl->store.size());
+    if (all > m_impl->shown) {
+        beginInsertRows({}, m_impl->shown, all - 1);
+        m_impl->shown = all;
+        endInsertRows();
+    } else if (all < m_impl->shown) {
+        // Rows left the store behind the model's back; start the view afresh.
+        beginResetModel();
+        m_impl->shown = all;
+        endResetModel();
+    }
+}
+
+void ResultsModel::removeRow(qsizetype index) {
+    RowStore& rows = m_impl->store;
+    if (index < 0 || index >= rows.size())
+        return;
+    if (index < m_impl->shown) {
+        const int row = int(index);
+        beginRemoveRows({}, row, row);
+        rows.remove(index);
+        --m_impl->shown;
+        endRemoveRows();
+    } else {
+        rows.remove(index); // not shown yet: the view has nothing to forget
+    }
+}
+
+void ResultsModel::clearRows() {
+    beginResetModel();
+    m_impl->store.clear();
+    m_impl->shown = 0;
+    endResetModel();
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_impl->shown;
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_impl->store.text(index.row());
+    case Qt::CheckStateRole:
+        return int(m_impl->store.isChecked(index.row()) ? Qt::Checked : Qt::Unchecked);
+    default:
+        return {};
+    }
+}
+
+bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    m_impl->store.setChecked(index.row(), value.toInt() == Qt::Checked);
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+           Qt::ItemNeverHasChildren;
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return ColumnHeader;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
+    : QTreeView(parent), m_model(model) {
+    setModel(&model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    // Rows all have one height, so the view never measures rows it does not paint.
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    setToolTip(ListToolTip);
+    setAcceptDrops(false);
+}
+
+void ResultsListView::setColumnWidthTwips(int twips) {
+    setColumnWidth(0, qRound(twips * logicalDpiX() / 1440.0));
+}
+
+void ResultsListView::removeSelectedRow() {
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), {})) {
+        m_model.removeRow(current.row());
+        return;
+    }
+    const QModelIndexList rows = selection->selectedRows();
+    if (!rows.isEmpty())
+        m_model.removeRow(rows.first().row());
+}
+
+void ResultsListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid()) {
+            const bool checked = current.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_model.setData(current, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void ResultsListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // A quick second click on a check box ticks it again, like any other click on it: clicking
+    // boxes in a hurry must not throw rows away.
+    if (event->button() == Qt::LeftButton && index.isValid() && edit(index, DoubleClicked, event))
+        return;
+    QTreeView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    try {
+        removeSelectedRow();
+    } catch (...) {
+        // Removal by double-click never shows a message.
+    }
+}

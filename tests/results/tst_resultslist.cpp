@@ -1,0 +1,307 @@
+#include "results/ResultsCommands.h"
+#include "results/ResultsListView.h"
+#include "support/CommandSteps.h"
+#include "tests/fakes/FakeMessageBox.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+QStringList rowsOf(const ResultsModel& model) {
+    QStringList out;
+    for (qsizetype i = 0; i < model.store().size(); ++i)
+        out << model.store().text(i);
+    return out;
+}
+
+QList<bool> checksOf(const ResultsModel& model) {
+    QList<bool> out;
+    for (qsizetype i = 0; i < model.store().size(); ++i)
+        out << model.store().isChecked(i);
+    return out;
+}
+
+void appendRows(RowSink& sink, const QStringList& rows) {
+    for (const QString& row : rows) {
+        const std::string bytes = row.toStdString();
+        sink.appendCodePageRow(bytes);
+    }
+}
+
+// The events a real double-click delivers: press, release, press, double-click, release.
+void doubleClickAt(QWidget* widget, QPoint pos) {
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+// Where the style draws the check box of a row.
+QPoint checkBoxCenter(const ResultsListView& view, int row) {
+    const QModelIndex index = view.model()->index(row, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.rect = view.visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = index.data().toString();
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
+
+// A shown list with rows A, B, C.
+struct ShownList {
+    ShownList() : view(model) {
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        model.flush();
+        view.resize(400, 300);
+        view.show();
+    }
+    ResultsModel model;
+    ResultsListView view;
+};
+
+} // namespace
+
+class TestResultsList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void appendedRowsAppearWhenTheEventLoopRuns_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one") << 1;
+        QTest::newRow("three") << 3;
+        QTest::newRow("ten thousand") << 10000;
+    }
+    void appendedRowsAppearWhenTheEventLoopRuns() {
+        QFETCH(int, rows);
+        ResultsModel model;
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        RowSink& sink = model;
+        for (int i = 0; i < rows; ++i)
+            sink.appendCodePageRow(std::to_string(i));
+
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.store().size(), qsizetype(rows));
+        QCOMPARE(inserted.size(), 0);
+
+        QCoreApplication::processEvents();
+
+        QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("0"));
+        QCOMPARE(model.index(rows - 1, 0).data().toString(), QString::number(rows - 1));
+    }
+
+    void rowsAppendedAfterAFlushFollowInANewBatch() {
+        ResultsModel model;
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B")});
+        QCoreApplication::processEvents();
+        appendRows(model, {QStringLiteral("C")});
+        QCOMPARE(model.rowCount(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    }
+
+    void bothRowFormsShowTheirText() {
+        ResultsModel model;
+        model.appendCodePageRow("plain");
+        const std::u16string wide = u"\u65e5\u672c \u0394x";
+        model.appendUtf16Row(wide);
+        model.appendCodePageRow("");
+        model.flush();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("plain"));
+        QCOMPARE(model.index(1, 0).data().toString(), QString::fromStdU16String(wide));
+        QCOMPARE(model.index(2, 0).data().toString(), QString());
+    }
+
+    void newRowsStartChecked() {
+        ResultsModel model;
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B")});
+        model.flush();
+        QCOMPARE(checksOf(model), (QList<bool>{true, true}));
+        QCOMPARE(model.index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    }
+
+    void clickingTheBoxTogglesTheCheck() {
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        const QPoint box = checkBoxCenter(list.view, 1);
+        QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, box);
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, false, true}));
+        QTest::mouseClick(list.view.viewport(), Qt::LeftButton, {}, box);
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
+        QCOMPARE(list.model.store().size(), 3);
+    }
+
+    void doubleClickingTheBoxTicksItTwiceAndKeepsTheRow() {
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        list.view.setCurrentIndex(list.model.index(1, 0)); // the row itself is selected too
+        doubleClickAt(list.view.viewport(), checkBoxCenter(list.view, 1));
+        QCOMPARE(rowsOf(list.model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
+    }
+
+    void spaceTogglesTheCurrentRow() {
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        list.view.setCurrentIndex(list.model.index(2, 0));
+        QTest::keyClick(&list.view, Qt::Key_Space);
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, false}));
+        QTest::keyClick(&list.view, Qt::Key_Space);
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
+    }
+
+    void doubleClickRemovesTheRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("A") << 0 << QStringList{QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("B") << 1 << QStringList{QStringLiteral("A"), QStringLiteral("C")};
+        QTest::newRow("C") << 2 << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    }
+    void doubleClickRemovesTheRow() {
+        QFETCH(int, row);
+        QFETCH(QStringList, after);
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        list.model.store().setChecked(2, false);
+        const QRect cell = list.view.visualRect(list.model.index(row, 0));
+
+        doubleClickAt(list.view.viewport(), QPoint(cell.right() - 20, cell.center().y()));
+
+        QCOMPARE(rowsOf(list.model), after);
+        QCOMPARE(list.model.rowCount(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(list.model.index(i, 0).data().toString(), after[i]);
+        // The rows below keep their own check marks as they move up.
+        QCOMPARE(list.model.store().isChecked(1), row == 2);
+    }
+
+    void doubleClickWithNoRowSelectedDoesNothing_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("empty list") << QStringList();
+        QTest::newRow("rows, none selected") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+    }
+    void doubleClickWithNoRowSelectedDoesNothing() {
+        QFETCH(QStringList, rows);
+        ResultsModel model;
+        ResultsListView view(model);
+        appendRows(model, rows);
+        model.flush();
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.selectionModel()->clearSelection();
+
+        doubleClickAt(view.viewport(), QPoint(100, view.viewport()->height() - 10));
+
+        QCOMPARE(rowsOf(model), rows);
+    }
+
+    void removingAnUnshownRowLeavesTheViewAlone() {
+        ResultsModel model;
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B")});
+        model.flush();
+        appendRows(model, {QStringLiteral("C"), QStringLiteral("D")});
+        model.removeRow(2);
+        model.removeRow(-1);
+        model.removeRow(10);
+        QCOMPARE(model.rowCount(), 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
+    }
+
+    void clearResults_data() {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("pending");
+        QTest::newRow("empty list") << QStringList() << QStringList();
+        QTest::newRow("shown rows") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList();
+        QTest::newRow("rows not shown yet") << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("B")};
+    }
+    void clearResults() {
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, pending);
+        ResultsModel model;
+        ResultsListView view(model);
+        view.setColumnWidthTwips(7000);
+        const int width = view.columnWidth(0);
+        appendRows(model, shown);
+        model.flush();
+        appendRows(model, pending);
+        FakeMessageBox boxes;
+        MessageBoxErrorReporter reporter(boxes);
+        ResultsCommands commands(model, reporter);
+
+        commands.PushButton9_Click();
+        QCoreApplication::processEvents(); // a flush still due brings nothing back
+
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.store().size(), 0);
+        QCOMPARE(model.columnCount(), 1);
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Results"));
+        QVERIFY(!view.isHeaderHidden());
+        QCOMPARE(view.columnWidth(0), width);
+        QVERIFY(boxes.shown.isEmpty());
+
+        // The list fills again as before.
+        appendRows(model, {QStringLiteral("new")});
+        QCoreApplication::processEvents();
+        QCOMPARE(rowsOf(model), QStringList{QStringLiteral("new")});
+        QCOMPARE(model.rowCount(), 1);
+    }
+
+    void presentation() {
+        ResultsModel model;
+        ResultsListView view(model);
+        QCOMPARE(view.toolTip(), QStringLiteral("Double-click item to remove it. Move bar to right and "
+                                                "out of window to reveal full names."));
+        QVERIFY(!view.acceptDrops());
+        QVERIFY(view.uniformRowHeights());
+        QCOMPARE(view.header()->count(), 1);
+        view.setColumnWidthTwips(7000);
+        QCOMPARE(view.columnWidth(0), qRound(7000 * view.logicalDpiX() / 1440.0));
+        if (view.logicalDpiX() == 96)
+            QCOMPARE(view.columnWidth(0), 467);
+    }
+
+    void aMillionRowsCostLittleBeyondTheirText_data() {
+        QTest::addColumn<bool>("utf16");
+        QTest::newRow("code-page rows") << false;
+        QTest::newRow("UTF-16 rows") << true;
+    }
+    void aMillionRowsCostLittleBeyondTheirText() {
+        QFETCH(bool, utf16);
+        constexpr qsizetype rows = 1000000;
+        ResultsModel model;
+        RowSink& sink = model;
+        const std::string bytes = "row text";
+        const std::u16string units = u"row \u00fcxt";
+        for (qsizetype i = 0; i < rows; ++i) {
+            if (utf16)
+                sink.appendUtf16Row(units);
+            else
+                sink.appendCodePageRow(bytes);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), int(rows));
+        const std::size_t textBytes = utf16 ? units.size() * 2 : bytes.size();
+        const std::size_t perRow = model.store().memoryUsed() / std::size_t(rows);
+        QVERIFY2(perRow < 40 + textBytes, qPrintable(QStringLiteral("%1 bytes per row").arg(perRow)));
+        QCOMPARE(model.index(int(rows) - 1, 0).data().toString(),
+                 utf16 ? QString::fromStdU16String(units) : QString::fromStdString(bytes));
+    }
+};
+
+QTEST_MAIN(TestResultsList)
+#include "tst_resultslist.moc"
