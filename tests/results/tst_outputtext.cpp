@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -173,9 +174,13 @@ private Q_SLOTS:
     }
 
     void aFailedWriteIsReported() {
-        QFile full(QStringLiteral("/dev/full"));
+        // Opening a missing /dev/full for writing would create a plain file there.
+        const QFileInfo device(QStringLiteral("/dev/full"));
+        if (!device.exists() || device.isFile())
+            QSKIP("this system has no /dev/full device");
+        QFile full(device.filePath());
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            QSKIP("this system has no /dev/full");
+            QSKIP("/dev/full cannot be opened");
         const RowStore store = storeOf({"a", "b"}, {});
         QString error;
         QVERIFY(!writeResultsText(store, full, &error));

@@ -1,0 +1,262 @@
+#include "cli/CommandLine.h"
+
+#include <array>
+
+namespace {
+
+enum class Option {
+    StartNumber,
+    StartMarker,
+    EndNumber,
+    EndMarker,
+    Delimiter,
+    Other,
+    Comma,
+    Output,
+    Help,
+};
+constexpr int OptionCount = int(Option::Help) + 1;
+
+struct OptionSpec {
+    const char* longName;
+    char shortName; // 0: none
+    Option option;
+    bool takesValue;
+};
+
+constexpr std::array<OptionSpec, OptionCount> Options = {{
+    {"--start-number", 0, Option::StartNumber, true},
+    {"--start-marker", 0, Option::StartMarker, true},
+    {"--end-number", 0, Option::EndNumber, true},
+    {"--end-marker", 0, Option::EndMarker, true},
+    {"--delimiter", 0, Option::Delimiter, true},
+    {"--other", 0, Option::Other, true},
+    {"--comma", 0, Option::Comma, false},
+    {"--output", 'o', Option::Output, true},
+    {"--help", 'h', Option::Help, false},
+}};
+
+const OptionSpec* findLong(const QString& name) {
+    for (const auto& spec : Options)
+        if (name == QLatin1StringView(spec.longName))
+            return &spec;
+    return nullptr;
+}
+
+const OptionSpec* findShort(QChar name) {
+    for (const auto& spec : Options)
+        if (spec.shortName != 0 && name == QLatin1Char(spec.shortName))
+            return &spec;
+    return nullptr;
+}
+
+std::optional<DelimiterChoice> delimiterNamed(const QString& name) {
+    if (name == QLatin1StringView("space"))
+        return DelimiterChoice::Space;
+    if (name == QLatin1StringView("comma-space"))
+        return DelimiterChoice::CommaSpace;
+    if (name == QLatin1StringView("comma"))
+        return DelimiterChoice::Comma;
+    if (name == QLatin1StringView("tab"))
+        return DelimiterChoice::Tab;
+    return std::nullopt;
+}
+
+ParsedCommandLine malformed(const QString& reason) {
+    ParsedCommandLine parsed;
+    parsed.kind = ParsedCommandLine::Kind::Malformed;
+    parsed.reason = reason;
+    return parsed;
+}
+
+QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+
+} // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments) {
+    std::array<std::optional<QString>, OptionCount> values; // flags hold the empty text
+    std::array<QString, OptionCount> spelled;               // as typed, for messages
+    QStringList files;
+    bool optionsEnded = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        // "-" alone is a file name like any other.
+        if (optionsEnded || argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) {
+            files << argument;
+            continue;
+        }
+        if (argument == QLatin1StringView("--")) {
+            optionsEnded = true;
+            continue;
+        }
+
+        const OptionSpec* spec = nullptr;
+        QString name = argument;
+        std::optional<QString> attached;
+        if (argument.startsWith(QLatin1StringView("--"))) {
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+            if (equals > 0) {
+                name = argument.left(equals);
+                attached = argument.mid(equals + 1);
+            }
+            spec = findLong(name);
+        } else {
+            name = argument.left(2);
+            spec = findShort(argument[1]);
+            if (argument.size() > 2)
+                attached = argument.mid(2); // -oFILE
+        }
+        if (!spec)
+            return malformed(QStringLiteral("unknown option ") + quoted(name));
+        if (spec->option == Option::Help)
+            return {ParsedCommandLine::Kind::Help, {}, {}};
+
+        QString value;
+        if (spec->takesValue) {
+            if (attached) {
+                value = *attached;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return malformed(QStringLiteral("option ") + quoted(name) +
+                                 QStringLiteral(" needs a value"));
+            }
+        } else if (attached) {
+            return malformed(QStringLiteral("option ") + quoted(name) +
+                             QStringLiteral(" takes no value"));
+        }
+
+        const auto slot = std::size_t(spec->option);
+        if (values[slot]) {
+            const QString first = spelled[slot] == name
+                                      ? quoted(name)
+                                      : quoted(spelled[slot]) + QStringLiteral(" (") + quoted(name) + QLatin1Char(')');
+            return malformed(QStringLiteral("option ") + first + QStringLiteral(" given twice"));
+        }
+        values[slot] = value;
+        spelled[slot] = name;
+    }
+
+    const auto has = [&](Option o) { return values[std::size_t(o)].has_value(); };
+    const auto value = [&](Option o) { return *values[std::size_t(o)]; };
+
+    if (has(Option::StartNumber) && has(Option::StartMarker))
+        return malformed(QStringLiteral("--start-number and --start-marker cannot be used together"));
+    if (has(Option::EndNumber) && has(Option::EndMarker))
+        return malformed(QStringLiteral("--end-number and --end-marker cannot be used together"));
+    if (has(Option::Delimiter) && has(Option::Other))
+        return malformed(QStringLiteral("--delimiter and --other cannot be used together"));
+
+    const bool byPosition = has(Option::StartNumber) || has(Option::StartMarker) ||
+                            has(Option::EndNumber) || has(Option::EndMarker);
+    const bool byDelimiter = has(Option::Delimiter) || has(Option::Other);
+    if (byPosition && byDelimiter)
+        return malformed(QStringLiteral("choose one method: the position options (--start-..., "
+                                        "--end-...) or a delimiter (--delimiter, --other), not both"));
+    if (!byPosition && !byDelimiter)
+        return malformed(QStringLiteral("no extraction method given: use --start-number, "
+                                        "--start-marker, --end-number, --end-marker, --delimiter "
+                                        "or --other"));
+
+    ParsedCommandLine parsed;
+    CommandLine& line = parsed.line;
+    ExtractionSettings& s = line.settings;
+    if (byPosition) {
+        s.method = ExtractionMethod::ByPosition;
+        if (has(Option::StartNumber)) {
+            s.startRule = EndpointRule::Number;
+            s.startNumber = value(Option::StartNumber);
+        } else if (has(Option::StartMarker)) {
+            s.startRule = EndpointRule::Marker;
+            s.startMarker = value(Option::StartMarker);
+        }
+        if (has(Option::EndNumber)) {
+            s.endRule = EndpointRule::Number;
+            s.endNumber = value(Option::EndNumber);
+        } else if (has(Option::EndMarker)) {
+            s.endRule = EndpointRule::Marker;
+            s.endMarker = value(Option::EndMarker);
+        }
+    } else {
+        s.method = ExtractionMethod::ByDelimiter;
+        if (has(Option::Other)) {
+            s.delimiter = DelimiterChoice::Other;
+            s.otherDelimiter = value(Option::Other);
+        } else {
+            s.delimiter = delimiterNamed(value(Option::Delimiter));
+            if (!s.delimiter)
+                return malformed(QStringLiteral("unknown delimiter ") + quoted(value(Option::Delimiter)) +
+                                 QStringLiteral(": use space, comma-space, comma or tab, or --other TEXT"));
+        }
+    }
+    line.files = files;
+    line.layout = has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
+    if (has(Option::Output))
+        line.outputPath = value(Option::Output);
+    return parsed;
+}
+
+QString helpText() {
+    return QStringLiteral(R"(Usage: tessaly-extract [OPTIONS] FILE...
+
+Pulls a column of text out of every line of each FILE, in the order given, and
+writes one row per piece found.
+
+Input files are read whole. A file whose first byte is 0xFF or 0xFE is read as
+UTF-16 little-endian (a byte order mark stays part of the first line); any other
+file is read byte by byte in the Windows-1252 code page, so UTF-8 passes through
+unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes reads as the
+one line "empty file". A FILE that does not exist gives no rows and no message.
+
+Extraction by start and end position (give at most one of each pair):
+  --start-number TEXT   the start as a character number (1 = first character)
+  --start-marker TEXT   the start as unique character(s) found in the line
+  --end-number TEXT     the end as a number
+  --end-marker TEXT     the end as unique character(s) found in the line
+  Each line gives at most one row. Giving only one end leaves the other one
+  unset, and then no rows come out.
+
+Extraction by delimiter (give one):
+  --delimiter NAME      cut every line at: space, comma-space, comma or tab;
+                        each non-empty field becomes a row
+  --other TEXT          cut every line at TEXT (any text)
+
+Output:
+  --comma               write the rows on one line joined by "," (no line end)
+                        instead of one row per line followed by CR LF
+  -o, --output FILE     write to FILE instead of standard output; FILE is
+                        replaced only when the run completes (exit status 0
+                        or 1), and never left half written
+  -h, --help            show this text and exit
+  --                    every argument after this one is a FILE
+
+The argument after an option that takes a value is always its value, even when
+it is empty ("") or begins with "-". --opt=TEXT works as well. Texts are taken
+exactly as given: nothing is trimmed.
+
+Output bytes: each row is written in the Windows-1252 code page, followed by
+CR LF (or joined by "," with --comma), exactly as the "Save Results As Text
+File" and "Save As Comma Delim. Text File" commands write them. When some row
+holds a character outside that code page (only possible with UTF-16 input),
+the whole output is written as UTF-8 behind a byte order mark (EF BB BF)
+instead. No rows give no bytes.
+
+Messages go to standard error, one per line: the run's warnings (for example
+"You forgot to input the start position."), "No files added." when no FILE is
+given, and each error the run meets as "<description> at line <step>" (for
+example "Type mismatch at line 152"); the run goes on after an error.
+
+Exit status:
+  0  the run completed without errors
+  1  the run completed but reported errors, or the output could not be written
+  2  a warning ended the run, no FILE was given, or the command line was
+     malformed (unknown option, missing value, an option given twice, both
+     methods or no method, both rules for one end, an unknown delimiter name)
+
+Examples:
+  tessaly-extract --start-number 3 --end-number 8 data.txt
+  tessaly-extract --start-marker "<b>" --end-marker "<" page.html -o names.txt
+  tessaly-extract --delimiter tab --comma a.tsv b.tsv
+)");
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "extract/ExtractionSettings.h"
+#include "results/OutputText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line of tessaly-extract asks for.
+struct CommandLine {
+    ExtractionSettings settings;
+    QStringList files;                 // in the order given
+    RowLayout layout = RowLayout::Lines;
+    std::optional<QString> outputPath; // none: standard output
+};
+
+struct ParsedCommandLine {
+    enum class Kind { Run, Help, Malformed };
+    Kind kind = Kind::Run;
+    CommandLine line;
+    QString reason; // one line, for Malformed
+};
+
+// Reads the arguments (without the program name). Option values are taken exactly as given:
+// the argument after a value option is always its value, even when empty or when it begins
+// with "-"; "--opt=TEXT" gives the value in the same argument. "--" ends the options.
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString helpText();
