@@ -1,0 +1,126 @@
+// What the results list costs with very many rows: appending through the model, showing them,
+// scrolling, removing one row and clearing. Not a test: figures to read.
+//
+//   tessaly-results-bench [ROWS]     (default 10000000; runs on the offscreen platform)
+
+#include "results/ResultsListView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+double residentMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+double ms(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void paintNow(QAbstractItemView& view) {
+    view.viewport()->repaint();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const qsizetype rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000000;
+
+    ResultsModel model;
+    ResultsListView view(model);
+    view.setColumnWidthTwips(7000);
+    view.resize(520, 105); // the list's size on the window at 96 dots per inch
+    view.show();
+    QCoreApplication::processEvents();
+    const double baseMb = residentMb();
+
+    QElapsedTimer timer;
+    timer.start();
+    std::string text;
+    std::u16string wide;
+    qsizetype textBytes = 0;
+    for (qsizetype i = 0; i < rows; ++i) {
+        text = "column " + std::to_string(i) + " of file " + std::to_string(i % 97);
+        if (i % 100 == 99) { // a few rows from UTF-16 input
+            wide.assign(text.begin(), text.end());
+            wide += u" \u00e9t\u00e9";
+            model.appendUtf16Row(wide);
+            textBytes += qsizetype(wide.size() * 2);
+        } else {
+            model.appendCodePageRow(text);
+            textBytes += qsizetype(text.size());
+        }
+    }
+    const double appendMs = ms(timer);
+    std::printf("rows                      %lld\n", static_cast<long long>(rows));
+    std::printf("append                    %.0f ms (%.1f ns/row)\n", appendMs, appendMs * 1e6 / double(rows));
+    std::printf("store bytes               %.1f MB (%.1f bytes/row beyond the text)\n",
+                double(model.store().memoryUsed()) / 1048576.0,
+                double(qsizetype(model.store().memoryUsed()) - textBytes) / double(rows));
+
+    timer.restart();
+    QCoreApplication::processEvents(); // the one flush
+    paintNow(view);
+    std::printf("flush + first paint       %.0f ms\n", ms(timer));
+    std::printf("resident growth           %.0f MB (view included)\n", residentMb() - baseMb);
+
+    timer.restart();
+    view.scrollToBottom();
+    paintNow(view);
+    std::printf("scroll to bottom + paint  %.1f ms\n", ms(timer));
+
+    std::mt19937 random(7);
+    QScrollBar* bar = view.verticalScrollBar();
+    std::uniform_int_distribution<int> anywhere(bar->minimum(), bar->maximum());
+    constexpr int jumps = 200;
+    timer.restart();
+    for (int i = 0; i < jumps; ++i) {
+        bar->setValue(anywhere(random));
+        paintNow(view);
+    }
+    std::printf("random jump + paint       %.2f ms each\n", ms(timer) / jumps);
+
+    constexpr int steps = 200;
+    bar->setValue(bar->maximum() / 2);
+    timer.restart();
+    for (int i = 0; i < steps; ++i) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        paintNow(view);
+    }
+    std::printf("line step + paint         %.2f ms each\n", ms(timer) / steps);
+
+    timer.restart();
+    model.removeRow(model.store().size() / 2);
+    paintNow(view);
+    std::printf("remove middle row + paint %.1f ms\n", ms(timer));
+
+    timer.restart();
+    for (int i = 0; i < 1000; ++i)
+        model.appendCodePageRow("one more");
+    QCoreApplication::processEvents();
+    paintNow(view);
+    std::printf("1000 more rows + paint    %.1f ms\n", ms(timer));
+
+    timer.restart();
+    model.clearRows();
+    paintNow(view);
+    std::printf("clear + paint             %.1f ms\n", ms(timer));
+    return 0;
+}
