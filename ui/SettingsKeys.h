@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Every key the program keeps in the settings store, with the value read when it is absent.
+// Choice keys hold "True" or "False"; their defaults are the numbers 1 and 0, read the same way.
+namespace SettingsKeys {
+
+struct Key {
+    const char* name;
+    const char* defaultValue;
+
+    QString key() const { return QString::fromLatin1(name); }
+    QString fallback() const { return QString::fromLatin1(defaultValue); }
+};
+
+// The option buttons, Option1 .. Option11 (index 0 unused).
+inline constexpr Key Option[12] = {
+    {"", ""},
+    {"Option1", "1"},  {"Option2", "0"},  {"Option3", "1"}, {"Option4", "0"},
+    {"Option5", "1"},  {"Option6", "0"},  {"Option7", "1"}, {"Option8", "0"},
+    {"Option9", "1"},  {"Option10", "0"}, {"Option11", "1"},
+};
+
+// The text boxes, Text1 .. Text5 (index 0 unused).
+inline constexpr Key Text[6] = {
+    {"", ""}, {"Text1", "1"}, {"Text2", "a"}, {"Text3", "5"}, {"Text4", "a"}, {"Text5", ","},
+};
+
+// The start-up picture window: "0" shows it at start-up, any other number hides it for good.
+inline constexpr Key ShowAgain{"ShowAgain", "0"};
+
+// The file pattern typed at the last folder import. Written only; the prompt always proposes "*".
+inline constexpr Key Extension{"Extension", "*"};
+
+// The texts a choice key is written as.
+inline const QString TrueText = QStringLiteral("True");
+inline const QString FalseText = QStringLiteral("False");
+
+} // namespace SettingsKeys

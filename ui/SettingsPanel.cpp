@@ -1,0 +1,325 @@
+#include "ui/SettingsPanel.h"
+
+#include "extract/WholeNumber.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
+#include "ui/SettingsKeys.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+
+#include <functional>
+#include <limits>
+#include <span>
+
+namespace {
+
+// Layout units: 15 twips to the logical pixel.
+constexpr int px(int twips) {
+    return twips / 15;
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+const QString NotNumericMessage = QStringLiteral("Must be numeric entry.");
+
+// A single-line box that tells when the focus leaves it for another control of the program.
+// Focus that goes to another window (a message box, another program) or to a popup menu
+// is not leaving: the user has not moved on.
+class TextBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void()> onFocusLeft;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        m_hasFocus = true;
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        const auto reason = event->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return;
+        // Only a box that really held the focus can lose it (a box that was about to get it
+        // while another box's check took it back never did).
+        if (!m_hasFocus)
+            return;
+        m_hasFocus = false;
+        if (onFocusLeft)
+            onFocusLeft();
+    }
+
+private:
+    bool m_hasFocus = false;
+};
+
+// A stored choice: "True" or "False" (as written), or a number, 0 being false. Anything else
+// reads as the key's default.
+bool readChoice(const QString& stored, const QString& fallback) {
+    const QString t = stored.trimmed();
+    if (t.compare(SettingsKeys::TrueText, Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(SettingsKeys::FalseText, Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto number = parseNumber(stored))
+        return *number != 0.0;
+    if (const auto number = parseNumber(fallback))
+        return *number != 0.0;
+    return false;
+}
+
+} // namespace
+
+struct SettingsPanel::Impl {
+    Impl(SettingsStore& s, MessageBoxService& b) : store(s), boxes(b) {}
+
+    SettingsStore& store;
+    MessageBoxService& boxes;
+
+    QRadioButton* options[12] = {};
+    QPointer<TextBox> texts[6];
+    QGroupBox* frames[5] = {};
+    QButtonGroup* groups[4] = {};
+    bool checking = false;
+
+    // The buttons of each group, in the order their keys are written.
+    static std::span<const int> groupMembers(int group) {
+        static constexpr int method[] = {5, 6};
+        static constexpr int start[] = {1, 2};
+        static constexpr int end[] = {3, 4};
+        static constexpr int delimiter[] = {7, 8, 9, 10, 11};
+        switch (group) {
+        case 0:
+            return method;
+        case 1:
+            return start;
+        case 2:
+            return end;
+        default:
+            return delimiter;
+        }
+    }
+    static int groupOf(int option) {
+        if (option == 5 || option == 6)
+            return 0;
+        if (option <= 2)
+            return 1;
+        if (option <= 4)
+            return 2;
+        return 3;
+    }
+
+    // Runs after the platform has cleared the group's other buttons.
+    void selectionStep(int option) {
+        for (int member : groupMembers(groupOf(option)))
+            store.WriteSetting(SettingsKeys::Option[member].key(),
+                               options[member]->isChecked() ? SettingsKeys::TrueText
+                                                            : SettingsKeys::FalseText);
+        switch (option) {
+        case 5:
+        case 6: {
+            const bool byPosition = option == 5;
+            frames[1]->setEnabled(byPosition);
+            frames[2]->setEnabled(byPosition);
+            frames[3]->setEnabled(byPosition);
+            frames[4]->setEnabled(!byPosition);
+            break;
+        }
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+            texts[5]->setEnabled(false);
+            break;
+        case 11:
+            texts[5]->setEnabled(true);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void textStep(int box) {
+        store.WriteSetting(SettingsKeys::Text[box].key(), texts[box]->text());
+    }
+
+    void numericCheck(int box) {
+        if (checking)
+            return;
+        QPointer<TextBox> edit = texts[box];
+        const QString t = edit->text();
+        if (t.isEmpty() || parseNumber(t))
+            return;
+        // Held until the focus is back, so the focus moves of the box itself run no second check.
+        checking = true;
+        boxes.warn(NotNumericMessage);
+        if (edit) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->setSelection(0, int(edit->text().size()));
+        }
+        checking = false;
+    }
+
+    void select(int option) {
+        if (options[option]->isChecked())
+            selectionStep(option); // already selected: nothing toggles, but the step still runs
+        else
+            options[option]->setChecked(true);
+    }
+
+    // Clears this one button only. Exclusive groups refuse to clear their selected button.
+    void clear(int option) {
+        QButtonGroup* group = groups[groupOf(option)];
+        group->setExclusive(false);
+        options[option]->setChecked(false);
+        group->setExclusive(true);
+    }
+};
+
+SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxService& boxes)
+    : QObject(window), m_impl(new Impl(store, boxes)) {
+    Impl& d = *m_impl;
+    const QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
+
+    auto whiten = [](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    };
+    auto makeOption = [&](int n, const char* caption, QWidget* parent, QRect place) {
+        auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+        b->setObjectName(SettingsKeys::Option[n].key());
+        b->setGeometry(place);
+        b->setFont(font);
+        whiten(b);
+        d.options[n] = b;
+    };
+    auto makeText = [&](int n, QWidget* parent, QRect place) {
+        auto* t = new TextBox(parent);
+        t->setObjectName(SettingsKeys::Text[n].key());
+        t->setGeometry(place);
+        t->setFont(font);
+        t->setMaxLength(std::numeric_limits<int>::max()); // no length limit
+        d.texts[n] = t;
+    };
+    auto makeFrame = [&](int n, const char* caption, QWidget* parent, QRect place) {
+        auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+        f->setObjectName(QStringLiteral("Frame%1").arg(n));
+        f->setGeometry(place);
+        f->setFont(font);
+        whiten(f);
+        d.frames[n] = f;
+    };
+
+    // Created in tab order.
+    makeOption(5, "Option 1: Extract columns by start and end position", window,
+               twipsRect(240, 3120, 4695, 255));
+    makeFrame(3, "", window, twipsRect(120, 3120, 7800, 2775));
+    makeFrame(1, "Start", d.frames[3], twipsRect(240, 300, 7320, 1095));
+    makeOption(1, "Number for start position:", d.frames[1], twipsRect(240, 300, 2535, 255));
+    makeText(1, d.frames[1], twipsRect(3840, 240, 3135, 345));
+    makeOption(2, "Unique character(s) for start position:", d.frames[1],
+               twipsRect(240, 650, 3495, 255));
+    makeText(2, d.frames[1], twipsRect(3840, 600, 3135, 345));
+    makeFrame(2, "End", d.frames[3], twipsRect(240, 1440, 7320, 1095));
+    makeOption(3, "Number for end position:", d.frames[2], twipsRect(240, 300, 2535, 255));
+    makeText(3, d.frames[2], twipsRect(3840, 240, 3135, 345));
+    makeOption(4, "Unique character(s) for end position:", d.frames[2],
+               twipsRect(240, 650, 3495, 255));
+    makeText(4, d.frames[2], twipsRect(3840, 600, 3135, 345));
+    makeOption(6, "Option 2: Extract each column separated by these character(s)", window,
+               twipsRect(8160, 60, 5685, 255));
+    makeFrame(4, "", window, twipsRect(8040, 60, 7800, 2175));
+    makeOption(7, "Space", d.frames[4], twipsRect(240, 300, 855, 255));
+    makeOption(8, "Comma-Space", d.frames[4], twipsRect(240, 650, 1575, 255));
+    makeOption(9, "Comma", d.frames[4], twipsRect(240, 1000, 975, 255));
+    makeOption(10, "Tab", d.frames[4], twipsRect(240, 1350, 615, 255));
+    makeOption(11, "Others:", d.frames[4], twipsRect(240, 1700, 975, 255));
+    makeText(5, d.frames[4], twipsRect(1320, 1680, 3615, 345));
+
+    // The method buttons head their frames but belong to the window: a disabled frame never
+    // takes away the button that enables it again.
+    d.options[5]->raise();
+    d.options[6]->raise();
+
+    for (int g = 0; g < 4; ++g) {
+        d.groups[g] = new QButtonGroup(this);
+        d.groups[g]->setExclusive(true);
+        for (int member : Impl::groupMembers(g))
+            d.groups[g]->addButton(d.options[member], member);
+    }
+
+    for (int n = 1; n <= 11; ++n)
+        connect(d.options[n], &QAbstractButton::toggled, this, [this, n](bool on) {
+            if (on)
+                m_impl->selectionStep(n);
+        });
+    for (int n = 1; n <= 5; ++n)
+        connect(d.texts[n], &QLineEdit::textChanged, this, [this, n] { m_impl->textStep(n); });
+    for (int n : {1, 3})
+        d.texts[n]->onFocusLeft = [this, n] { m_impl->numericCheck(n); };
+}
+
+SettingsPanel::~SettingsPanel() {
+    // The boxes outlive the panel when the window keeps them: they must not call into it.
+    for (int n : {1, 3})
+        if (m_impl->texts[n])
+            m_impl->texts[n]->onFocusLeft = nullptr;
+    delete m_impl;
+}
+
+void SettingsPanel::RestoreSettings() {
+    Impl& d = *m_impl;
+    // Every key is read before any button is set: the selection steps on the way write their
+    // whole group, and must not change what the later keys of that group read. (With an empty
+    // store, Option7's step would otherwise store Option9 and Option11 as "False".)
+    static constexpr int restoreOrder[] = {5, 6, 1, 2, 3, 4, 7, 8, 9, 10, 11};
+    bool stored[12] = {};
+    for (int n : restoreOrder) {
+        const auto& key = SettingsKeys::Option[n];
+        stored[n] = readChoice(d.store.ReadSetting(key.key(), key.fallback()), key.fallback());
+    }
+    QString storedTexts[6];
+    for (int n = 1; n <= 5; ++n) {
+        const auto& key = SettingsKeys::Text[n];
+        storedTexts[n] = d.store.ReadSetting(key.key(), key.fallback());
+    }
+
+    for (int n : restoreOrder) {
+        if (stored[n])
+            d.select(n);
+        else
+            d.clear(n);
+    }
+    for (int n = 1; n <= 5; ++n)
+        d.texts[n]->setText(storedTexts[n]);
+}
+
+ExtractionSettings SettingsPanel::snapshot() const {
+    SettingsControlsState state;
+    for (int n = 1; n <= 11; ++n)
+        state.option[n] = m_impl->options[n]->isChecked();
+    for (int n = 1; n <= 5; ++n)
+        state.text[n] = m_impl->texts[n]->text();
+    return state.toSettings();
+}
+
+QRadioButton* SettingsPanel::option(int number) const {
+    return number >= 1 && number <= 11 ? m_impl->options[number] : nullptr;
+}
+
+QLineEdit* SettingsPanel::text(int number) const {
+    return number >= 1 && number <= 5 ? m_impl->texts[number] : nullptr;
+}
+
+QWidget* SettingsPanel::frame(int number) const {
+    return number >= 1 && number <= 4 ? m_impl->frames[number] : nullptr;
+}
