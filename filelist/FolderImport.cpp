@@ -14,9 +14,15 @@ namespace {
 // One report for all the folders that could not be read, naming the first.
 QString problemDescription(const FolderReadProblems& problems) {
     const FolderReadProblem& first = problems.first();
-    QString text = first.description + QStringLiteral(": ") + first.folder;
-    if (problems.size() > 1)
-        text += QStringLiteral(" (and %1 more folders)").arg(problems.size() - 1);
+    QString folder = folderListEntry(first.folder);
+    if (folder.size() > 1)
+        folder.chop(1);
+    QString text = first.description + QStringLiteral(": ") + folder;
+    const qsizetype more = problems.size() - 1;
+    if (more == 1)
+        text += QStringLiteral(" (and 1 more folder)");
+    else if (more > 1)
+        text += QStringLiteral(" (and %1 more folders)").arg(more);
     return text;
 }
 

@@ -1,0 +1,166 @@
+#include "filelist/FolderImport.h"
+#include "support/CommandSteps.h"
+#include "tests/fakes/FakeFolderBrowser.h"
+#include "tests/fakes/FakeMessageBox.h"
+#include "tests/fakes/FakeSettingsStore.h"
+#include "tests/fakes/FakeTextPrompt.h"
+#include "tests/fakes/FakeWindow.h"
+#include "tests/folders/TempTree.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+struct Harness {
+    FakeTextPrompt prompt;
+    FakeFolderBrowser browser;
+    FakeSettingsStore store;
+    FakePointer pointer;
+    FakeEventQueue events;
+    FakeMessageBox boxes;
+    MessageBoxErrorReporter reporter{boxes};
+    QStringList entries;
+    int batches = 0;
+
+    void run(const QString& extension, const QString& folder) {
+        prompt.answers.push_back(extension);
+        browser.answers.push_back(folder);
+        PushButton4_Click(FolderImportServices{prompt, browser, store, pointer, events, reporter,
+                                               [this](const QStringList& batch) {
+                                                   entries << batch;
+                                                   ++batches;
+                                               }});
+    }
+};
+
+const QStringList SampleTree{"r2", "r1", "A/a1", "A/A1/x", "B/b1", "B/notes.TXT", "~report.txt",
+                             "~old/kept.txt", ".hidden.txt", ".secret/no.txt"};
+
+} // namespace
+
+class TestFolderImport : public QObject {
+    Q_OBJECT
+private slots:
+    void promptsAreWordedExactly() {
+        TempTree tree(SampleTree);
+        Harness h;
+        h.run(QStringLiteral("*"), tree.root());
+        QCOMPARE(h.prompt.asked.size(), 1);
+        QCOMPARE(h.prompt.asked[0].prompt,
+                 QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                                "files, doc for all doc files, etc.)"));
+        QCOMPARE(h.prompt.asked[0].title, QStringLiteral("Tessaly"));
+        QCOMPARE(h.prompt.asked[0].defaultAnswer, QStringLiteral("*"));
+        QCOMPARE(h.browser.prompts, QStringList{QStringLiteral("Please select folder:")});
+    }
+
+    void import_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("chooseFolder");
+        QTest::addColumn<bool>("browserAsked");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("storedExtension");
+
+        QTest::newRow("every file") << "*" << true << true
+                                    << QStringList{".hidden.txt", "r1", "r2", "A/a1", "B/b1",
+                                                   "B/notes.TXT", "~old/kept.txt", "A/A1/x"}
+                                    << "*";
+        QTest::newRow("txt files, any case")
+            << "txt" << true << true << QStringList{".hidden.txt", "B/notes.TXT", "~old/kept.txt"}
+            << "txt";
+        QTest::newRow("extension typed with its dot") << ".txt" << true << true << QStringList{}
+                                                      << ".txt";
+        QTest::newRow("cancel at the extension") << "" << true << false << QStringList{} << "";
+        QTest::newRow("cancel at the folder") << "txt" << false << true << QStringList{} << "txt";
+    }
+    void import() {
+        QFETCH(QString, extension);
+        QFETCH(bool, chooseFolder);
+        QFETCH(bool, browserAsked);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, storedExtension);
+
+        TempTree tree(SampleTree);
+        Harness h;
+        h.run(extension, chooseFolder ? tree.root() : QString());
+
+        QCOMPARE(h.entries, tree.full(entries));
+        QCOMPARE(h.browser.prompts.size(), browserAsked ? 1 : 0);
+        QCOMPARE(h.store.values.value(QStringLiteral("Extension")), storedExtension);
+        QVERIFY(h.boxes.shown.isEmpty());
+        // The hourglass shows only while folders are walked, and goes again afterwards.
+        const QList<PointerShape> pointers = chooseFolder && browserAsked
+            ? QList<PointerShape>{PointerShape::Hourglass, PointerShape::Default}
+            : QList<PointerShape>{};
+        QCOMPARE(h.pointer.history, pointers);
+    }
+
+    void levelOrderOfTheExampleTree() {
+        TempTree tree({"r1", "r2", "A/a1", "A/A1/x", "B/b1"});
+        Harness h;
+        h.run(QStringLiteral("*"), tree.root());
+        QCOMPARE(h.entries, tree.full({"r1", "r2", "A/a1", "B/b1", "A/A1/x"}));
+        QVERIFY(h.events.yields > 0); // the window got its turns during the walk
+    }
+
+    void folderChosenWithTrailingSeparator() {
+        TempTree tree({"a", "sub/b"});
+        Harness h;
+        h.run(QStringLiteral("*"), tree.root() + QLatin1Char('/'));
+        QCOMPARE(h.entries, tree.full({"a", "sub/b"}));
+    }
+
+    void secondImportListsEveryFileTwice() {
+        TempTree tree({"a.txt", "sub/b.txt"});
+        Harness h;
+        h.run(QStringLiteral("txt"), tree.root());
+        h.run(QStringLiteral("txt"), tree.root());
+        QCOMPARE(h.entries, tree.full({"a.txt", "sub/b.txt", "a.txt", "sub/b.txt"}));
+    }
+
+    void manyFilesOneBatchPerFolder() {
+        TempTree tree;
+        for (int i = 0; i < 250; ++i)
+            tree.add(QStringLiteral("f%1.txt").arg(i));
+        tree.add(QStringLiteral("sub/g.txt"));
+        Harness h;
+        h.run(QStringLiteral("txt"), tree.root());
+        QCOMPARE(h.entries.size(), 251);
+        QCOMPARE(h.batches, 2);
+    }
+
+    void unreadableFolderIsReportedOnceAndTheRestAdded() {
+        if (::geteuid() == 0)
+            QSKIP("Permissions do not stop the superuser from reading a folder.");
+        TempTree tree({"a", "locked/secret", "locked2/secret", "open/b"});
+        QVERIFY(QFile::setPermissions(tree.path("locked"), QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(tree.path("locked2"), QFileDevice::Permissions()));
+        Harness h;
+        h.run(QStringLiteral("*"), tree.root());
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        QFile::setPermissions(tree.path("locked"), all);
+        QFile::setPermissions(tree.path("locked2"), all);
+
+        QCOMPARE(h.entries, tree.full({"a", "open/b"}));
+        QCOMPARE(h.boxes.shown.size(), 1);
+        QCOMPARE(h.boxes.shown[0].text,
+                 applicationErrorText(QStringLiteral("PushButton4_Click"), 114,
+                                      QStringLiteral("Permission denied: ") + tree.path("locked") +
+                                          QStringLiteral(" (and 1 more folder)")));
+        QCOMPARE(h.pointer.current, PointerShape::Default);
+    }
+
+    void programEndingDuringTheWalkStopsTheImport() {
+        TempTree tree({"A/a", "B/b"});
+        Harness h;
+        h.events.onYield = [](int) { throw CommandAborted{}; };
+        h.run(QStringLiteral("*"), tree.root());
+        QVERIFY(h.entries.isEmpty());
+        QVERIFY(h.boxes.shown.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderImport)
+#include "tst_folderimport.moc"
