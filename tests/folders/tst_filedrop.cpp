@@ -1,0 +1,178 @@
+#include "filelist/FileDrop.h"
+#include "filelist/FileListView.h"
+#include "results/ResultsListView.h"
+#include "support/CommandSteps.h"
+#include "tests/fakes/FakeWindow.h"
+#include "tests/folders/TempTree.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+// What a file manager hands over when the user drags these paths.
+QMimeData* filesData(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    data->setUrls(urls);
+    return data;
+}
+
+struct DropResult {
+    bool enterAccepted = false;
+    bool moveAccepted = false;
+    bool dropAccepted = false;
+};
+
+// Drags `data` over `widget`'s viewport and lets go, as the window system delivers it.
+DropResult dragAndDrop(QAbstractItemView& view, const QMimeData& data) {
+    DropResult result;
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    result.enterAccepted = enter.isAccepted();
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    result.moveAccepted = move.isAccepted();
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+    result.dropAccepted = drop.isAccepted();
+    // The dropped items are read once the drop has completed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return result;
+}
+
+QStringList entriesOf(const FileListView& view) {
+    QStringList out;
+    for (int i = 1; i <= view.EntryCount(); ++i)
+        out << view.EntryText(i);
+    return out;
+}
+
+struct ListWithDrop {
+    FileListView view;
+    FakeEventQueue events;
+    FileDrop* drop = new FileDrop(&view, events,
+                                  [this](const QStringList& batch) { view.AppendEntries(batch); });
+};
+
+const QStringList Tree{"a.txt", "b.doc", "~lock.txt", "D/x", "D/~y", "D/.h", "D/.hid/z", "D/s/t",
+                       "D/~old/u", "E/e1", ".H/h1"};
+
+} // namespace
+
+class TestFileDrop : public QObject {
+    Q_OBJECT
+private slots:
+    void drop_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("entries");
+
+        QTest::newRow("one file") << QStringList{"b.doc"} << QStringList{"b.doc"};
+        QTest::newRow("a file whose name begins with ~ is added unchanged")
+            << QStringList{"~lock.txt"} << QStringList{"~lock.txt"};
+        QTest::newRow("one folder: its tree, hidden files in, hidden folders and ~ names out")
+            << QStringList{"D"} << QStringList{"D/.h", "D/x", "D/s/t", "D/~old/u"};
+        QTest::newRow("two folders, each tree once, in the order dropped")
+            << QStringList{"E", "D/s"} << QStringList{"E/e1", "D/s/t"};
+        QTest::newRow("file, folder, file keep their order")
+            << QStringList{"b.doc", "E", "a.txt"} << QStringList{"b.doc", "E/e1", "a.txt"};
+        QTest::newRow("a folder and its own sub-folder: shared files once per item")
+            << QStringList{"D", "D/s"} << QStringList{"D/.h", "D/x", "D/s/t", "D/~old/u", "D/s/t"};
+        QTest::newRow("a hidden folder dropped on purpose is walked")
+            << QStringList{".H"} << QStringList{".H/h1"};
+        QTest::newRow("a path that vanished is added as it is")
+            << QStringList{"gone.txt", "a.txt"} << QStringList{"gone.txt", "a.txt"};
+    }
+    void drop() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, entries);
+        TempTree tree(Tree);
+        ListWithDrop list;
+        std::unique_ptr<QMimeData> data(filesData(tree.full(dropped)));
+        const DropResult result = dragAndDrop(list.view, *data);
+        QVERIFY(result.enterAccepted);
+        QVERIFY(result.moveAccepted);
+        QVERIFY(result.dropAccepted);
+        QCOMPARE(entriesOf(list.view), tree.full(entries));
+    }
+
+    void droppedFolderWithTrailingSeparator() {
+        TempTree tree(Tree);
+        ListWithDrop list;
+        std::unique_ptr<QMimeData> data(filesData({tree.path("E/")}));
+        dragAndDrop(list.view, *data);
+        QCOMPARE(entriesOf(list.view), tree.full({"E/e1"}));
+    }
+
+    void sameFileInTwoDrags() {
+        TempTree tree(Tree);
+        ListWithDrop list;
+        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        dragAndDrop(list.view, *data);
+        dragAndDrop(list.view, *data);
+        QCOMPARE(entriesOf(list.view), tree.full({"a.txt", "a.txt"}));
+    }
+
+    void dropsAddToWhatIsListed() {
+        TempTree tree(Tree);
+        ListWithDrop list;
+        list.view.AppendEntry(QStringLiteral("/earlier"));
+        std::unique_ptr<QMimeData> data(filesData({tree.path("E")}));
+        dragAndDrop(list.view, *data);
+        QCOMPARE(entriesOf(list.view), QStringList{"/earlier"} + tree.full({"E/e1"}));
+    }
+
+    void dragsWithoutFilesCannotDrop_data() {
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::newRow("selected text") << true << QList<QUrl>{};
+        QTest::newRow("web addresses") << false
+                                       << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.txt"))};
+    }
+    void dragsWithoutFilesCannotDrop() {
+        QFETCH(bool, withText);
+        QFETCH(QList<QUrl>, urls);
+        ListWithDrop list;
+        QMimeData data;
+        if (withText)
+            data.setText(QStringLiteral("some selected text"));
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        const DropResult result = dragAndDrop(list.view, data);
+        QVERIFY(!result.enterAccepted); // the no-drop pointer shows
+        QVERIFY(!result.moveAccepted);
+        QVERIFY(!result.dropAccepted);
+        QCOMPARE(list.view.EntryCount(), 0);
+    }
+
+    void onlyTheFileListIsADropTarget() {
+        TempTree tree(Tree);
+        ListWithDrop list;
+        QVERIFY(list.view.viewport()->acceptDrops());
+
+        ResultsModel model;
+        ResultsListView results(model);
+        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        const DropResult result = dragAndDrop(results, *data);
+        QVERIFY(!result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void programEndingDuringTheWalkKeepsWhatWasAdded() {
+        TempTree tree(Tree);
+        ListWithDrop list;
+        list.events.onYield = [](int) { throw CommandAborted{}; };
+        std::unique_ptr<QMimeData> data(filesData(tree.full({"a.txt", "D", "b.doc"})));
+        dragAndDrop(list.view, *data);
+        QCOMPARE(entriesOf(list.view), tree.full({"a.txt"}));
+    }
+};
+
+QTEST_MAIN(TestFileDrop)
+#include "tst_filedrop.moc"
