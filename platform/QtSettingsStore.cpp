@@ -18,9 +18,21 @@ QString valueText(const QVariant& value) {
 }
 } // namespace
 
-QtSettingsStore::QtSettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             OrganizationName, QString())) {
+namespace {
+std::unique_ptr<QSettings> perUserSettings() {
+#ifdef Q_OS_WIN
+    // Without an application name Qt would use "Software\Quorvane\OrganizationDefaults".
+    return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER\\Software\\") +
+                                           OrganizationName,
+                                       QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       OrganizationName, QString());
+#endif
+}
+} // namespace
+
+QtSettingsStore::QtSettingsStore() : m_settings(perUserSettings()) {
     m_settings->beginGroup(SectionName);
 }
 

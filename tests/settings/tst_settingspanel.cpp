@@ -199,6 +199,24 @@ private Q_SLOTS:
         QCOMPARE(store.values.value(QStringLiteral("Option6")), QStringLiteral("False"));
     }
 
+    void restoringAgainFollowsTheStore() {
+        FakeSettingsStore store;
+        Window w(store);
+        QVERIFY(w.showActive());
+        w.panel->RestoreSettings();
+        for (int n : {5, 6, 7, 8, 9, 10, 11})
+            store.values.insert(QStringLiteral("Option%1").arg(n), QStringLiteral("False"));
+        w.panel->RestoreSettings();
+        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3}));
+        // The cleared groups still work as groups.
+        clickOption(w.panel->option(6));
+        clickOption(w.panel->option(8));
+        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3, 6, 8}));
+        clickOption(w.panel->option(5));
+        clickOption(w.panel->option(6));
+        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3, 6, 8}));
+    }
+
     void methodChoiceSwitchesTheFramesAndSurvivesARestart() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Quorvane.conf"));
