@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Clipboard.h"
+
+// The application's clipboard (QGuiApplication::clipboard()).
+class QtClipboard : public Clipboard {
+public:
+    void clear() override;
+    void setText(const QString& text) override;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Spreadsheet.h"
+
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class Clock;
+class Shell;
+
+// The spreadsheet as an .xlsx file: every export becomes a workbook written in a working folder
+// (by default the system's temporary folder, subfolder "Tessaly"), named after the time of the
+// export ("Results 2026-12-08 14-03-07.xlsx"), then opened with the desktop's default
+// application for .xlsx files.
+//
+// Rows are streamed to disk as they are set (constant memory), so a sheet of a million rows
+// costs no more memory than one row. Column widths are tracked while cells come in and applied
+// when the columns are fitted; the file keeps them apart from the rows, so they may be set last.
+class XlsxSpreadsheet : public Spreadsheet {
+public:
+    XlsxSpreadsheet(Shell& shell, const Clock& clock, QString folder = defaultFolder());
+
+    std::unique_ptr<SpreadsheetApplication> createApplication() override;
+
+    static QString defaultFolder();
+    const QString& folder() const { return m_folder; }
+
+private:
+    Shell& m_shell;
+    const Clock& m_clock;
+    QString m_folder;
+    // Paths of workbooks still being filled, so that two exports in the same second (one started
+    // while the other yields) never share a file.
+    std::shared_ptr<QSet<QString>> m_pending = std::make_shared<QSet<QString>>();
+};
