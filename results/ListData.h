@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class RowStore;
+
+// A list read by the outputs: rows of cells under column headers, each row with a check mark.
+// Rows and columns are numbered from 1. Cell (r, 1) is the row's text, cell (r, c) for c > 1 its
+// sub-item c - 1. Reading a row, column or sub-item that does not exist (any more: the list may
+// change while an output yields) throws StepFailure{"Index out of bounds"}.
+class ListData {
+public:
+    virtual ~ListData() = default;
+
+    virtual int columnCount() const = 0;
+    virtual QString headerText(int column) const = 0;
+    virtual qsizetype rowCount() const = 0;
+    virtual QString rowText(qsizetype row) const = 0;
+    virtual QString subItemText(qsizetype row, int subItem) const = 0;
+    virtual bool isChecked(qsizetype row) const = 0;
+
+    QString cellText(qsizetype row, int column) const;
+    // The cell's length in UTF-16 code units; lists that know it without building the text say so.
+    virtual qsizetype cellLength(qsizetype row, int column) const;
+    // True when every header and cell can be written in the code page.
+    virtual bool fitsCodePage() const;
+};
+
+// The results list as a ListData: one column "Results" over the store's rows.
+class RowStoreList final : public ListData {
+public:
+    explicit RowStoreList(const RowStore& store) : m_store(store) {}
+
+    int columnCount() const override { return 1; }
+    QString headerText(int column) const override;
+    qsizetype rowCount() const override;
+    QString rowText(qsizetype row) const override;
+    QString subItemText(qsizetype row, int subItem) const override;
+    bool isChecked(qsizetype row) const override;
+    qsizetype cellLength(qsizetype row, int column) const override;
+    bool fitsCodePage() const override;
+
+    const RowStore& store() const { return m_store; }
+
+private:
+    qsizetype indexOf(qsizetype row) const;
+
+    const RowStore& m_store;
+};
+
+// The one column header of the results list.
+inline const QString ResultsHeader = QStringLiteral("Results");

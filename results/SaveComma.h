@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class CommandRun;
+class EventQueue;
+class ListData;
+class MessageBoxService;
+struct SaveServices;
+
+// Writes `list` to `path` as comma-delimited text. Several columns: a header line (every header
+// followed by ","), then one line per row, cells joined by ",", each line ending in CR LF. One
+// column: every row's text on one line, joined by ",", with no line end. Nothing is quoted. An
+// existing file is replaced only when the user says Yes to the overwrite question, and only once
+// everything is written. Every failure throws StepFailure; the old file then stays as it was.
+void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxService& messages,
+                         EventQueue& events);
+
+// "Save As Comma Delim. Text File" (PushButton2_Click), steps 106 to 124.
+void saveListAsCommaDelimited(const ListData& list, const SaveServices& services, CommandRun& run);

@@ -1,0 +1,184 @@
+#include "tests/outputs/OutputsHarness.h"
+
+#include "results/SaveComma.h"
+#include "results/SaveTextCommand.h"
+#include "tests/fakes/TableList.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using Rows = QList<QStringList>;
+
+class TestSaveComma : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void anyListBecomesCommaDelimitedText_data() {
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QByteArray>("bytes");
+        const QStringList one{QStringLiteral("Results")};
+        QTest::newRow("one column: one line, no line end")
+            << one << Rows{{"x"}, {"y"}, {"z"}} << QByteArray("x,y,z");
+        QTest::newRow("a single row") << one << Rows{{"x"}} << QByteArray("x");
+        QTest::newRow("no rows") << one << Rows{} << QByteArray();
+        QTest::newRow("commas are not quoted") << one << Rows{{"a,b"}, {"c"}} << QByteArray("a,b,c");
+        QTest::newRow("an empty row") << one << Rows{{"x"}, {""}, {"z"}} << QByteArray("x,,z");
+        QTest::newRow("two columns") << QStringList{"H1", "H2"} << Rows{{"p", "q"}}
+                                     << QByteArray("H1,H2,\r\np,q\r\n");
+        QTest::newRow("three columns, two rows")
+            << QStringList{"A", "B", "C"} << Rows{{"1", "2", "3"}, {"", "x y", ""}}
+            << QByteArray("A,B,C,\r\n1,2,3\r\n,x y,\r\n");
+        QTest::newRow("several columns, no rows: the header alone")
+            << QStringList{"H1", "H2"} << Rows{} << QByteArray("H1,H2,\r\n");
+        QTest::newRow("outside the code page: all UTF-8 with BOM")
+            << one << Rows{{QStringLiteral("\u4e2d")}, {QStringLiteral("\u00e9")}}
+            << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD,\xC3\xA9");
+        QTest::newRow("code page") << one << Rows{{QStringLiteral("\u00e9")}, {"\u20ac"}}
+                                   << QByteArray("\xE9,\x80");
+    }
+    void anyListBecomesCommaDelimitedText() {
+        QFETCH(QStringList, headers);
+        QFETCH(Rows, rows);
+        QFETCH(QByteArray, bytes);
+        TableList list(headers);
+        bool checked = false;
+        for (const QStringList& cells : rows) {
+            list.add(cells, checked); // check marks play no part
+            checked = !checked;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        FakeMessageBox boxes;
+        FakeEventQueue events;
+
+        WriteCommaDelimited(list, path, boxes, events);
+
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(events.yields, rows.size());
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void theResultsListIsOneLine() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        OutputsHarness h;
+        h.addRows({"x", "y", "z"});
+        h.store.setChecked(1, false);
+        h.dialog.saveAnswers << path;
+
+        h.commands.PushButton2_Click();
+
+        QCOMPARE(readAll(path), QByteArray("x,y,z"));
+        QVERIFY(h.boxes.shown.isEmpty());
+        QCOMPARE(h.dialog.asked.size(), 1);
+        QCOMPARE(h.dialog.asked[0].title, QStringLiteral("Save"));
+        QCOMPARE(h.dialog.asked[0].initialName, QStringLiteral("output.txt"));
+        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+    }
+
+    void theOverwriteQuestionComesUnderTheHourglass_data() {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("yes") << MessageAnswer::Yes << QByteArray("x,y");
+        QTest::newRow("no: unchanged") << MessageAnswer::No << QByteArray("old\r\ncontent");
+    }
+    void theOverwriteQuestionComesUnderTheHourglass() {
+        QFETCH(MessageAnswer, answer);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(writeFile(path, "old\r\ncontent"));
+        OutputsHarness h;
+        h.addRows({"x", "y"});
+        h.dialog.saveAnswers << path;
+        h.boxes.setNextAnswer(answer);
+        PointerShape duringQuestion = PointerShape::Default;
+        h.boxes.onShow = [&](const FakeMessageBox::Shown&) { duringQuestion = h.pointer.current; };
+
+        h.commands.PushButton2_Click();
+
+        QCOMPARE(h.boxes.texts(), QStringList{QStringLiteral("Are you sure you wish to overwrite ") +
+                                              path + QStringLiteral(" ?")});
+        QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
+        QCOMPARE(duringQuestion, PointerShape::Hourglass);
+        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(readAll(path), after);
+    }
+
+    void cancellingWritesNothing() {
+        QTemporaryDir dir;
+        OutputsHarness h;
+        h.addRows({"x"});
+        h.commands.PushButton2_Click();
+        QVERIFY(h.boxes.shown.isEmpty());
+        QVERIFY(h.pointer.history.isEmpty());
+        QVERIFY(namesIn(dir.path()).isEmpty());
+    }
+
+    void aRowThatVanishesEndsTheWriterAndTheOldFileStays() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(writeFile(path, "old"));
+        OutputsHarness h;
+        h.addRows({"a", "b", "c"});
+        h.dialog.saveAnswers << path;
+        h.events.onYield = [&](int n) {
+            if (n == 2)
+                h.store.clear(); // "Clear Results" meanwhile
+        };
+
+        h.commands.PushButton2_Click();
+
+        QCOMPARE(h.reports(), QStringList{QStringLiteral("122: Index out of bounds")});
+        QCOMPARE(h.events.yields, 2); // the writer ended at the failure
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("out.txt")});
+        QCOMPARE(h.pointer.current, PointerShape::Arrow);
+    }
+
+    void writerFailuresAreReportedAtTheCallingStep_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("a folder") << QStringLiteral("sub")
+                                  << QStringLiteral("122: Path/File access error");
+        QTest::newRow("a missing folder") << QStringLiteral("missing/out.txt")
+                                          << QStringLiteral("122: Path/File access error");
+        if (QFileInfo::exists(QStringLiteral("/dev/full")))
+            QTest::newRow("a full device") << QStringLiteral("/dev/full")
+                                           << QStringLiteral("122: Disk full");
+    }
+    void writerFailuresAreReportedAtTheCallingStep() {
+        QFETCH(QString, target);
+        QFETCH(QString, report);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        OutputsHarness h;
+        h.addRows({"a", "b"});
+        h.dialog.saveAnswers << QDir(dir.path()).filePath(target);
+
+        h.commands.PushButton2_Click();
+
+        QCOMPARE(h.reports(), QStringList{report});
+        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("sub")});
+    }
+
+    void aSaveWhileTheCommaSaveYieldsIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        OutputsHarness h;
+        h.addRows({"a", "b"});
+        h.dialog.saveAnswers << path;
+        h.events.onYield = [&](int n) {
+            if (n == 1)
+                h.commands.PushButton6_Click();
+        };
+        h.commands.PushButton2_Click();
+        QCOMPARE(h.boxes.texts(), QStringList{AnotherSaveRunningText});
+        QCOMPARE(readAll(path), QByteArray("a,b"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSaveComma)
+#include "tst_savecomma.moc"
