@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -137,6 +138,23 @@ void RowWriter::endRow() {
 }
 
 void RowWriter::appendCodePageRow(std::string_view bytes) {
+    if (m_encoding == OutputEncoding::CodePage) {
+        // The common case, once per row of single-byte input: one copy into the buffer.
+        const bool lines = m_layout == RowLayout::Lines;
+        const bool comma = !lines && m_rows != 0;
+        if (char* at = m_out.tryAppend(bytes.size() + (lines ? 2 : comma ? 1 : 0))) {
+            if (comma)
+                *at++ = ',';
+            if (!bytes.empty())
+                std::memcpy(at, bytes.data(), bytes.size());
+            if (lines) {
+                at[bytes.size()] = '\r';
+                at[bytes.size() + 1] = '\n';
+            }
+            ++m_rows;
+            return;
+        }
+    }
     beginRow();
     if (m_encoding == OutputEncoding::CodePage) {
         m_out.write(bytes);

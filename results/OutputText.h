@@ -57,6 +57,15 @@ public:
             flush();
         m_buffer[m_used++] = byte;
     }
+    // Room for `count` more bytes in the buffer, taken as written; nullptr when the buffer lacks
+    // it (write() then takes the long way).
+    char* tryAppend(std::size_t count) {
+        if (count > m_capacity - m_used)
+            return nullptr;
+        char* at = m_buffer.get() + m_used;
+        m_used += count;
+        return at;
+    }
     // Hands the buffered bytes to the device. False once any write has failed.
     bool flush();
 
