@@ -233,7 +233,8 @@ Output:
 
 The argument after an option that takes a value is always its value, even when
 it is empty ("") or begins with "-". --opt=TEXT works as well. Texts are taken
-exactly as given: nothing is trimmed.
+exactly as given: nothing is trimmed. Arguments are UTF-8 text (a marker "é" is
+the character U+00E9); an argument that is not valid UTF-8 is refused.
 
 Output bytes: each row is written in the Windows-1252 code page, followed by
 CR LF (or joined by "," with --comma), exactly as the "Save Results As Text

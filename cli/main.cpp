@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <exception>
@@ -197,9 +198,20 @@ int runTool(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     try {
+        // Arguments are UTF-8. One that is not cannot name its file or its marker faithfully
+        // (the bytes would turn into U+FFFD), so it is refused rather than quietly missed.
         QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments << QString::fromLocal8Bit(argv[i]);
+        for (int i = 1; i < argc; ++i) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString argument = utf8(QByteArrayView(argv[i]));
+            if (utf8.hasError()) {
+                printErrorLine(ProgramName + QStringLiteral(": argument ") + QString::number(i) +
+                               QStringLiteral(" is not UTF-8 text: ") + argument);
+                printErrorLine(QStringLiteral("Try 'tessaly-extract --help'."));
+                return ExitStopped;
+            }
+            arguments << argument;
+        }
 
         const ParsedCommandLine parsed = parseCommandLine(arguments);
         switch (parsed.kind) {

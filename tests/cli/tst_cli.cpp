@@ -351,6 +351,21 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(device.filePath()).isFile());
     }
 
+    void argumentsThatAreNotUtf8AreRefused() {
+        // QProcess passes arguments as UTF-8, so a shell builds the raw byte.
+        QProcess process;
+        process.setWorkingDirectory(m_dir.path());
+        process.start(QStringLiteral("/bin/sh"),
+                      {"-c", "\"$0\" --delimiter space \"$(printf 'l\\351.txt')\"",
+                       QStringLiteral(TESSALY_EXTRACT)});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QByteArray err = process.readAllStandardError();
+        QVERIFY2(err.startsWith("tessaly-extract: argument 3 is not UTF-8 text"), err.constData());
+        QVERIFY(err.endsWith("Try 'tessaly-extract --help'.\n"));
+    }
+
     void longOutputStreamsWhole() {
         QByteArray input;
         QByteArray expected;
