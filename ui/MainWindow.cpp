@@ -1,5 +1,263 @@
 #include "ui/MainWindow.h"
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Tessaly"));
+#include "extract/ExtractionRun.h"
+#include "filelist/FileListCommands.h"
+#include "filelist/FileListView.h"
+#include "platform/Clock.h"
+#include "platform/Shell.h"
+#include "results/ResultsCommands.h"
+#include "results/ResultsListView.h"
+#include "support/Help.h"
+#include "support/Maker.h"
+#include "ui/CenterOnScreen.h"
+#include "ui/PointerImage.h"
+#include "ui/SettingsPanel.h"
+#include "ui/Splash.h"
+#include "ui/Twips.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int ClientWidth = 15960, ClientHeight = 6015; // twips
+constexpr int ListColumnWidth = 7000;                   // twips
+
+struct ButtonDesign {
+    int number;
+    const char* caption;
+    QRect twips;
+};
+
+// In the order the keyboard visits them: the file list's buttons, then the extraction and the
+// results' buttons row by row.
+constexpr ButtonDesign LeftButtons[] = {
+    {1, "Add File(s)", {120, 2115, 3840, 405}},
+    {4, "Add All File(s) In Folder", {4080, 2115, 3840, 405}},
+    {3, "Clear List", {120, 2625, 3840, 405}},
+    {11, "Load Sample/Example Files", {4080, 2625, 3840, 405}},
+};
+constexpr ButtonDesign RightButtons[] = {
+    {6, "Save Results As Text File", {8040, 4485, 3840, 405}},
+    {2, "Save As Comma Delim. Text File", {12000, 4485, 3840, 405}},
+    {5, "Save Results As Excel File", {8040, 4995, 3840, 405}},
+    {8, "Copy Results To Clipboard", {12000, 4995, 3840, 405}},
+    {9, "Clear Results", {8040, 5505, 3840, 405}},
+    {10, "Help", {12000, 5505, 3840, 405}},
+};
+constexpr ButtonDesign ExtractButton{7, "Extract Columns From File(s)", {8040, 2340, 7800, 405}};
+
+const QRect FileListPlace(120, 120, 7800, 1875);
+const QRect ResultsListPlace(8040, 2820, 7800, 1575);
+
+QFont windowFont() {
+    return QFont(QStringLiteral("Arial"), 9, QFont::Bold);
+}
+
+QFont buttonFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(11.25);
+    font.setBold(true);
+    return font;
+}
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const MainWindowServices& services, QString programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_services(services), m_programFolder(std::move(programFolder)),
+      m_reporter(services.messages), m_pointer(*this) {
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
+    setFont(windowFont());
+    paintBackground(this, Qt::white);
+
+    createControls();
+
+    m_splash = std::make_unique<Splash>(services.settings, services.clock, services.events,
+                                        m_programFolder);
+    m_fileListCommands =
+        std::make_unique<FileListCommands>(*m_fileList, services.fileDialog, m_reporter);
+    m_resultsCommands = std::make_unique<ResultsCommands>(*m_resultsModel, m_reporter);
+
+    connect(button(1), &QPushButton::clicked, this,
+            [this] { m_fileListCommands->PushButton1_Click(); });
+    connect(button(3), &QPushButton::clicked, this,
+            [this] { m_fileListCommands->PushButton3_Click(); });
+    connect(button(7), &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
+    connect(button(9), &QPushButton::clicked, this,
+            [this] { m_resultsCommands->PushButton9_Click(); });
+    connect(button(10), &QPushButton::clicked, this, &MainWindow::PushButton10_Click);
+
+    // Learn every control's own pointer while none is hovered.
+    m_pointer.setPointer(PointerShape::Default);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls() {
+    auto makeButton = [this](const ButtonDesign& design) {
+        auto* b = new QPushButton(QString::fromLatin1(design.caption), this);
+        b->setObjectName(QStringLiteral("PushButton%1").arg(design.number));
+        b->setFont(buttonFont());
+        Twips::place(b, design.twips);
+        m_buttons[design.number] = b;
+        watchHover(b, HoverRule::Hand);
+    };
+
+    m_fileList = new FileListView(this);
+    m_fileList->setObjectName(QStringLiteral("ListView1"));
+    Twips::place(m_fileList, FileListPlace);
+    for (const auto& design : LeftButtons)
+        makeButton(design);
+
+    m_settingsPanel = new SettingsPanel(this, m_services.settings, m_services.messages);
+
+    makeButton(ExtractButton);
+    m_resultsModel = new ResultsModel(this);
+    m_resultsList = new ResultsListView(*m_resultsModel, this);
+    m_resultsList->setObjectName(QStringLiteral("ListView2"));
+    Twips::place(m_resultsList, ResultsListPlace);
+    for (const auto& design : RightButtons)
+        makeButton(design);
+
+    // Over a list, any part of it (items, header, scroll bars) counts as the list.
+    for (QWidget* list :
+         {static_cast<QWidget*>(m_fileList), static_cast<QWidget*>(m_resultsList)}) {
+        watchHover(list, HoverRule::Default);
+        for (QWidget* part : list->findChildren<QWidget*>())
+            watchHover(part, HoverRule::Default);
+    }
+    watchHover(this, HoverRule::Default);
+    for (int number = 1; number <= 4; ++number)
+        if (QWidget* frame = m_settingsPanel->frame(number))
+            watchHover(frame, HoverRule::Default);
+}
+
+QPushButton* MainWindow::button(int number) const {
+    return number >= 1 && number <= 11 ? m_buttons[number] : nullptr;
+}
+
+void MainWindow::watchHover(QWidget* widget, HoverRule rule) {
+    m_hoverRules.insert(widget, rule);
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        const auto rule = m_hoverRules.constFind(watched);
+        if (rule != m_hoverRules.cend()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QPoint pos = static_cast<QSinglePointEvent*>(event)->position().toPoint();
+            const bool isList = widget != this && widget != m_settingsPanel->frame(1) &&
+                                widget != m_settingsPanel->frame(2) &&
+                                widget != m_settingsPanel->frame(3) &&
+                                widget != m_settingsPanel->frame(4);
+            // The background and the frames count only where no control lies on them: a move
+            // over an option button or a text box changes nothing.
+            const bool overOwnArea = *rule == HoverRule::Hand || isList || !widget->childAt(pos);
+            if (overOwnArea && m_pointer.pointer() != PointerShape::Hourglass)
+                m_pointer.setPointer(*rule == HoverRule::Hand ? PointerShape::Hand
+                                                              : PointerShape::Default);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::Form_Load() {
+    try {
+        ApplySkin();
+        CenterOnScreen(*this);
+        loadHandPointer();
+        OpenSiteByChance();
+        m_splash->SplashShow();
+        setWindowTitle(QStringLiteral("Tessaly"));
+        setWindowIcon(QIcon(QStringLiteral(":/tessaly.png")));
+        createListColumns();
+        m_settingsPanel->RestoreSettings();
+        show();
+        // Shown, the window has its frame: centre the outer rectangle, frame included.
+        CenterOnScreen(*this);
+    } catch (const CommandAborted&) {
+        // The program is ending while the start-up picture waited: nothing more to load.
+    }
+}
+
+void MainWindow::ApplySkin() {
+    const QFileInfo skin(m_programFolder + QStringLiteral("/x/o.cjs"));
+    if (!skin.isFile() || skin.isHidden())
+        return;
+    QFile file(skin.filePath());
+    // A skin that cannot be read leaves the window as designed rather than half dressed.
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString styleSheet = QString::fromUtf8(file.readAll());
+
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    paintBackground(this, face);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
+            (qobject_cast<QLabel*>(child) && !child->isWindow()))
+            paintBackground(child, face);
+    for (int number = 1; number <= 4; ++number)
+        if (QWidget* frame = m_settingsPanel->frame(number))
+            paintBackground(frame, face);
+    setStyleSheet(styleSheet);
+}
+
+void MainWindow::loadHandPointer() {
+    const QFileInfo hand(m_programFolder + QStringLiteral("/HAND-M.CUR"));
+    // A file that is there but holds no readable pointer counts as absent.
+    m_pointer.setHandImage(hand.isFile() ? loadPointerImage(hand.filePath()) : std::nullopt);
+}
+
+void MainWindow::OpenSiteByChance() {
+    const auto secondsSinceMidnight = m_services.clock.now().time().msecsSinceStartOfDay() / 1000;
+    m_services.random.seed(static_cast<std::uint32_t>(secondsSinceMidnight));
+    if (m_services.random.between(1, 100) == 7)
+        m_services.shell.openUrl(Maker::WebSite);
+}
+
+void MainWindow::createListColumns() {
+    // The column headers ("File(s)", "Results") come with the lists; the width is the window's.
+    m_fileList->header()->setVisible(true);
+    m_fileList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
+    m_resultsList->header()->setVisible(true);
+    m_resultsList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
+}
+
+void MainWindow::PushButton7_Click() {
+    const ExtractionRunServices services{*m_fileList, *m_settingsPanel,    *m_resultsModel,
+                                         m_pointer,   m_services.messages, m_services.events};
+    executeCommand(m_reporter, QStringLiteral("PushButton7_Click"),
+                   [&](CommandRun& run) { runExtraction(services, run); });
+    m_resultsModel->flush();
+}
+
+void MainWindow::PushButton10_Click() {
+    showHelp(m_services.messages, m_reporter);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_splash->hide();
+    event->accept();
+    emit ending();
 }

@@ -1,10 +1,99 @@
 #pragma once
 
+#include "support/CommandSteps.h"
+#include "ui/WidgetTreePointer.h"
+
+#include <QHash>
+#include <QString>
 #include <QWidget>
 
-// Form1: the program's one working window.
+#include <memory>
+
+class Clock;
+class EventQueue;
+class FileDialog;
+class FileListCommands;
+class FileListView;
+class MessageBoxService;
+class QPushButton;
+class RandomSource;
+class ResultsCommands;
+class ResultsListView;
+class ResultsModel;
+class SettingsPanel;
+class SettingsStore;
+class Shell;
+class Splash;
+
+// What the main window needs from the system; the program hands it the real services, the
+// tests hand it fakes.
+struct MainWindowServices {
+    MessageBoxService& messages;
+    SettingsStore& settings;
+    FileDialog& fileDialog;
+    Shell& shell;
+    Clock& clock;
+    RandomSource& random;
+    EventQueue& events;
+};
+
+// Form1: the program's one working window. Created hidden; Form_Load runs the load sequence and
+// shows it. Closing it emits `ending`, upon which the program stops every running command and
+// quits.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `programFolder` is where the optional files beside the program are looked for:
+    // "HAND-M.CUR", "x/o.cjs" and the "Splash" folder.
+    MainWindow(const MainWindowServices& services, QString programFolder,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Skin, centring, hand pointer, the chance visit of the maker's site, the start-up picture,
+    // caption, icon, list columns, the restored settings, then the window shows.
+    void Form_Load();
+
+    // The command behind "Extract Columns From File(s)".
+    void PushButton7_Click();
+    // The command behind "Help".
+    void PushButton10_Click();
+
+    WindowPointer& windowPointer() { return m_pointer; }
+    FileListView& fileList() { return *m_fileList; }
+    ResultsModel& results() { return *m_resultsModel; }
+    SettingsPanel& settingsPanel() { return *m_settingsPanel; }
+    Splash& splash() { return *m_splash; }
+    QPushButton* button(int number) const; // PushButton1 .. PushButton11
+
+signals:
+    // The window was closed: the program ends at once, also in the middle of a command.
+    void ending();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class HoverRule { Hand, Default };
+
+    void createControls();
+    void watchHover(QWidget* widget, HoverRule rule);
+    void ApplySkin();
+    void loadHandPointer();
+    void OpenSiteByChance();
+    void createListColumns();
+
+    MainWindowServices m_services;
+    QString m_programFolder;
+    MessageBoxErrorReporter m_reporter;
+    WidgetTreePointer m_pointer;
+    FileListView* m_fileList = nullptr;
+    ResultsModel* m_resultsModel = nullptr;
+    ResultsListView* m_resultsList = nullptr;
+    SettingsPanel* m_settingsPanel = nullptr;
+    QPushButton* m_buttons[12] = {};
+    std::unique_ptr<FileListCommands> m_fileListCommands;
+    std::unique_ptr<ResultsCommands> m_resultsCommands;
+    std::unique_ptr<Splash> m_splash;
+    QHash<const QObject*, HoverRule> m_hoverRules;
 };

@@ -1,0 +1,381 @@
+#include "filelist/FileListView.h"
+#include "results/ResultsListView.h"
+#include "support/Maker.h"
+#include "tests/ui/WindowRig.h"
+#include "ui/SettingsPanel.h"
+#include "ui/Splash.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString FileListTip = QStringLiteral(
+    "Drag and drop files here. Double-click item to remove it. Move bar to right and out of "
+    "window to reveal full names.");
+const QString ResultsTip = QStringLiteral(
+    "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
+
+void copyHandPointer(const QTemporaryDir& folder) {
+    QFile::copy(QStringLiteral(TESSALY_SOURCE_DIR "/app/shipped/HAND-M.CUR"),
+                folder.filePath(QStringLiteral("HAND-M.CUR")));
+}
+
+QStringList rowsOf(const ResultsModel& model) {
+    QStringList rows;
+    for (qsizetype i = 0; i < model.store().size(); ++i)
+        rows << model.store().text(i);
+    return rows;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void controlsStandWhereDesigned_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("ListView1") << "ListView1" << QRect(8, 8, 520, 125) << "";
+        QTest::newRow("PushButton1") << "PushButton1" << QRect(8, 141, 256, 27) << "Add File(s)";
+        QTest::newRow("PushButton4")
+            << "PushButton4" << QRect(272, 141, 256, 27) << "Add All File(s) In Folder";
+        QTest::newRow("PushButton3") << "PushButton3" << QRect(8, 175, 256, 27) << "Clear List";
+        QTest::newRow("PushButton11")
+            << "PushButton11" << QRect(272, 175, 256, 27) << "Load Sample/Example Files";
+        QTest::newRow("PushButton7")
+            << "PushButton7" << QRect(536, 156, 520, 27) << "Extract Columns From File(s)";
+        QTest::newRow("ListView2") << "ListView2" << QRect(536, 188, 520, 105) << "";
+        QTest::newRow("PushButton6")
+            << "PushButton6" << QRect(536, 299, 256, 27) << "Save Results As Text File";
+        QTest::newRow("PushButton2")
+            << "PushButton2" << QRect(800, 299, 256, 27) << "Save As Comma Delim. Text File";
+        QTest::newRow("PushButton5")
+            << "PushButton5" << QRect(536, 333, 256, 27) << "Save Results As Excel File";
+        QTest::newRow("PushButton8")
+            << "PushButton8" << QRect(800, 333, 256, 27) << "Copy Results To Clipboard";
+        QTest::newRow("PushButton9")
+            << "PushButton9" << QRect(536, 367, 256, 27) << "Clear Results";
+        QTest::newRow("PushButton10") << "PushButton10" << QRect(800, 367, 256, 27) << "Help";
+    }
+    void controlsStandWhereDesigned() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        QFETCH(QString, caption);
+        WindowRig rig;
+        rig.load();
+        QWidget* control = rig.control(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget(), rig.window.get());
+        QCOMPARE(control->geometry(), place);
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->font().family(), QStringLiteral("Arial"));
+            QCOMPARE(button->font().pointSizeF(), 11.25);
+            QVERIFY(button->font().bold());
+            // The caption fits the button whatever font stands in for Arial.
+            QVERIFY(button->sizeHint().width() <= place.width());
+        }
+    }
+
+    void windowIsFixedWhiteAndCentred() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tessaly"));
+        QCOMPARE(window.size(), QSize(1064, 401));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
+        QVERIFY(window.styleSheet().isEmpty());
+        QCOMPARE(window.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(window.font().pointSize(), 9);
+        QVERIFY(window.font().bold());
+        QVERIFY(!window.windowIcon().isNull());
+        const QRect screen = window.screen()->geometry();
+        const QSize outer = window.frameGeometry().size();
+        QCOMPARE(window.frameGeometry().topLeft(),
+                 QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                        screen.y() + (screen.height() - outer.height()) / 2));
+    }
+
+    void eachListHasOneColumn_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("files") << "ListView1"
+                               << "File(s)" << FileListTip;
+        QTest::newRow("results") << "ListView2"
+                                 << "Results" << ResultsTip;
+    }
+    void eachListHasOneColumn() {
+        QFETCH(QString, name);
+        QFETCH(QString, header);
+        QFETCH(QString, tip);
+        WindowRig rig;
+        rig.load();
+        auto* list = rig.control<QTreeView>(name);
+        QVERIFY(list);
+        QCOMPARE(list->model()->columnCount(), 1);
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), header);
+        QVERIFY(!list->header()->isHidden());
+        QCOMPARE(list->header()->sectionSize(0), 467); // 7000 twips
+        QCOMPARE(list->toolTip(), tip);
+    }
+
+    void emptyStoreGivesTheFirstStartSettings() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QList<int> selected;
+        for (int n = 1; n <= 11; ++n)
+            if (window.settingsPanel().option(n)->isChecked())
+                selected << n;
+        QCOMPARE(selected, (QList<int>{1, 3, 5, 11}));
+        QStringList texts;
+        for (int n = 1; n <= 5; ++n)
+            texts << window.settingsPanel().text(n)->text();
+        QCOMPARE(texts, (QStringList{"1", "a", "5", "a", ","}));
+        QCOMPARE(rig.store.values.value("Option5"), QStringLiteral("True"));
+        QCOMPARE(rig.store.values.value("Option11"), QStringLiteral("True"));
+        QCOMPARE(rig.store.values.value("Option9"), QStringLiteral("False"));
+        // Nothing shown but the window: no picture beside the program, no box.
+        QVERIFY(rig.boxes.shown.isEmpty());
+        QVERIFY(!window.splash().isVisible());
+    }
+
+    void siteOpensOnlyOnSeven_data() {
+        QTest::addColumn<int>("draw");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("1") << 1 << QStringList();
+        QTest::newRow("6") << 6 << QStringList();
+        QTest::newRow("7") << 7 << QStringList{Maker::WebSite};
+        QTest::newRow("8") << 8 << QStringList();
+        QTest::newRow("100") << 100 << QStringList();
+    }
+    void siteOpensOnlyOnSeven() {
+        QFETCH(int, draw);
+        QFETCH(QStringList, opened);
+        WindowRig rig;
+        rig.clock.wallClock = QDateTime(QDate(2026, 12, 8), QTime(10, 20, 30, 900));
+        rig.random.draws = {draw};
+        MainWindow& window = rig.load();
+        QCOMPARE(rig.shell.urls, opened);
+        QCOMPARE(rig.random.seeds, (QList<std::uint32_t>{10 * 3600 + 20 * 60 + 30}));
+        QCOMPARE(rig.random.ranges, (QList<std::pair<int, int>>{{1, 100}}));
+        QVERIFY(window.isVisible()); // loads normally either way
+    }
+
+    void hoverSetsThePointer_data() {
+        QTest::addColumn<bool>("handImage");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QPoint>("at"); // (-1, -1): the control's centre
+        QTest::addColumn<int>("pointer");
+        QTest::addColumn<int>("cursor");
+        const int hand = int(PointerShape::Hand), def = int(PointerShape::Default),
+                  kept = int(PointerShape::Arrow);
+        const QPoint centre(-1, -1);
+        for (bool image : {true, false}) {
+            const char* tag = image ? "hand image" : "no image";
+            const int handCursor = image ? Qt::BitmapCursor : Qt::ArrowCursor;
+            for (const char* b : {"PushButton1", "PushButton7", "PushButton10", "PushButton11"})
+                QTest::addRow("%s: %s", tag, b) << image << b << centre << hand << handCursor;
+            QTest::addRow("%s: background", tag)
+                << image << "Form1" << QPoint(531, 100) << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: ListView1", tag)
+                << image << "ListView1" << centre << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: ListView2 header", tag)
+                << image << "ListView2" << QPoint(100, 5) << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Frame3 empty area", tag)
+                << image << "Frame3" << QPoint(260, 178) << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Frame4 empty area", tag)
+                << image << "Frame4" << QPoint(400, 50) << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Frame1 caption", tag)
+                << image << "Frame1" << QPoint(300, 3) << def << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Option5", tag)
+                << image << "Option5" << centre << kept << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Option1", tag)
+                << image << "Option1" << centre << kept << int(Qt::ArrowCursor);
+            QTest::addRow("%s: Text1", tag)
+                << image << "Text1" << centre << kept << int(Qt::ArrowCursor);
+        }
+    }
+    void hoverSetsThePointer() {
+        QFETCH(bool, handImage);
+        QFETCH(QString, name);
+        QFETCH(QPoint, at);
+        QFETCH(int, pointer);
+        QFETCH(int, cursor);
+        WindowRig rig;
+        if (handImage)
+            copyHandPointer(rig.folder);
+        MainWindow& window = rig.load();
+        QWidget* control = name == QLatin1String("Form1") ? &window : rig.control(name);
+        QVERIFY(control);
+        // A shape no hover rule gives, to see whether the move changed it.
+        window.windowPointer().setPointer(PointerShape::Arrow);
+        hoverOver(control, at == QPoint(-1, -1) ? control->rect().center() : at);
+        QCOMPARE(int(window.windowPointer().pointer()), pointer);
+        QWidget* under = window.childAt(
+            control->mapTo(&window, at == QPoint(-1, -1) ? control->rect().center() : at));
+        QCOMPARE(int((under ? under : &window)->cursor().shape()), cursor);
+    }
+
+    void handImageKeepsItsHotSpot() {
+        WindowRig rig;
+        copyHandPointer(rig.folder);
+        MainWindow& window = rig.load();
+        hoverOver(window.button(7));
+        const QCursor shown = window.button(7)->cursor();
+        QCOMPARE(shown.shape(), Qt::BitmapCursor);
+        QCOMPARE(shown.hotSpot(), QPoint(5, 0));
+        QCOMPARE(shown.pixmap().size(), QSize(32, 32));
+        // The same pointer over every control of the window, text boxes included.
+        QCOMPARE(window.settingsPanel().text(1)->cursor().shape(), Qt::BitmapCursor);
+        hoverOver(&window, QPoint(531, 100));
+        QCOMPARE(window.settingsPanel().text(1)->cursor().shape(), Qt::IBeamCursor);
+        QCOMPARE(window.button(7)->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void hourglassCoversEveryControl() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QLineEdit* text1 = window.settingsPanel().text(1);
+        QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
+        window.windowPointer().setPointer(PointerShape::Hourglass);
+        for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(text1),
+                           static_cast<QWidget*>(window.button(4)), rig.control("ListView2")})
+            QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+        window.windowPointer().setPointer(PointerShape::Default);
+        QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
+        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void hourglassStaysWhileHoveringDuringARun() {
+        WindowRig rig;
+        copyHandPointer(rig.folder);
+        MainWindow& window = rig.load();
+        window.fileList().AppendEntry(rig.writeFile("one.txt", "abcdefgh\n"));
+        window.fileList().AppendEntry(rig.writeFile("two.txt", "ijklmnop\n"));
+        QList<PointerShape> seen;
+        QList<Qt::CursorShape> shown;
+        rig.events.onYield = [&](int) {
+            for (QWidget* w :
+                 {static_cast<QWidget*>(window.button(7)), static_cast<QWidget*>(window.button(10)),
+                  static_cast<QWidget*>(&window)}) {
+                hoverOver(w, w == &window ? QPoint(531, 100) : w->rect().center());
+                seen << window.windowPointer().pointer();
+                shown << window.button(7)->cursor().shape();
+            }
+        };
+        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QCOMPARE(seen, QList<PointerShape>(6, PointerShape::Hourglass));
+        QCOMPARE(shown, QList<Qt::CursorShape>(6, Qt::WaitCursor));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
+        QCOMPARE(rowsOf(window.results()), (QStringList{"abcde", "ijklm"}));
+        QCOMPARE(window.results().rowCount(), 2); // shown at once, not at the next idle moment
+        // After the run the hover rules work again.
+        hoverOver(window.button(7));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+    }
+
+    void buttonsRunTheirCommands() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        const QString one = rig.writeFile("one.txt", "1234567\n");
+        const QString two = rig.writeFile("two.txt", "abcdefg\n");
+        rig.dialog.openAnswers = {{one, two}};
+        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        QCOMPARE(window.fileList().EntryCount(), 2);
+        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QCOMPARE(rowsOf(window.results()), (QStringList{"12345", "abcde"}));
+        QTest::mouseClick(window.button(9), Qt::LeftButton);
+        QCOMPARE(window.results().store().size(), 0);
+        QTest::mouseClick(window.button(3), Qt::LeftButton);
+        QCOMPARE(window.fileList().EntryCount(), 0);
+        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("No files added.")});
+    }
+
+    void helpNamesTheContactPage() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        const auto writesBefore = rig.store.writes.size();
+        QTest::mouseClick(window.button(10), Qt::LeftButton);
+        QTest::mouseClick(window.button(10), Qt::LeftButton);
+        QCOMPARE(rig.boxes.shown.size(), 2);
+        for (const auto& box : rig.boxes.shown) {
+            QCOMPARE(box.text, QStringLiteral("Questions? Please contact Team Quorvane at "
+                                              "https://www.quorvane.example/contact"));
+            QCOMPARE(box.title, QStringLiteral("Tessaly"));
+            QCOMPARE(box.icon, MessageIcon::None);
+            QCOMPARE(box.buttons, MessageButtons::Ok);
+        }
+        QVERIFY(rig.shell.urls.isEmpty()); // shown as text, nothing opened
+        QCOMPARE(rig.store.writes.size(), writesBefore);
+    }
+
+    void closingDuringARunStopsIt() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        window.fileList().AppendEntry(rig.writeFile("one.txt", "aaaaaaa\n"));
+        window.fileList().AppendEntry(rig.writeFile("two.txt", "bbbbbbb\n"));
+        window.fileList().AppendEntry(rig.writeFile("three.txt", "ccccccc\n"));
+        bool closed = false;
+        rig.events.onYield = [&](int yields) {
+            if (yields == 2)
+                closed = window.close();
+        };
+        window.PushButton7_Click();
+        QVERIFY(closed);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.splash().isVisible());
+        QVERIFY(rig.events.ending);
+        QCOMPARE(rig.events.yields, 2);
+        QCOMPARE(rowsOf(window.results()), QStringList{"aaaaa"});
+        QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
+    void skinOnlyFromAnOrdinaryFile_data() {
+        QTest::addColumn<QString>("make"); // what stands at x/o.cjs
+        QTest::addColumn<bool>("skinned");
+        QTest::newRow("absent") << "" << false;
+        QTest::newRow("file") << "file" << true;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("example only") << "example" << false;
+    }
+    void skinOnlyFromAnOrdinaryFile() {
+        QFETCH(QString, make);
+        QFETCH(bool, skinned);
+        WindowRig rig;
+        const QByteArray sheet = "QPushButton { color: #123456; }";
+        QDir(rig.folder.path()).mkpath(QStringLiteral("x"));
+        if (make == QLatin1String("file"))
+            rig.writeFile("x/o.cjs", sheet);
+        else if (make == QLatin1String("folder"))
+            QDir(rig.folder.path()).mkpath(QStringLiteral("x/o.cjs"));
+        else if (make == QLatin1String("example"))
+            rig.writeFile("x/example.cjs", sheet);
+        MainWindow& window = rig.load();
+        const QColor expected =
+            skinned ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);
+        QCOMPARE(window.palette().color(QPalette::Window), expected);
+        for (const char* name : {"Option5", "Option6", "Option9", "Frame1", "Frame3", "Frame4"}) {
+            QWidget* control = rig.control(QString::fromLatin1(name));
+            QVERIFY(control);
+            QCOMPARE(control->palette().color(QPalette::Window), expected);
+        }
+        QCOMPARE(window.styleSheet(), skinned ? QString::fromUtf8(sheet) : QString());
+        // The text boxes keep the colours of edit fields.
+        QCOMPARE(window.settingsPanel().text(1)->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Base));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,132 @@
+#include "ui/Splash.h"
+
+#include "extract/WholeNumber.h"
+#include "platform/Clock.h"
+#include "platform/EventQueue.h"
+#include "platform/SettingsStore.h"
+#include "ui/CenterOnScreen.h"
+#include "ui/SettingsKeys.h"
+#include "ui/Twips.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QThread>
+
+namespace {
+
+constexpr int CheckLeft = 120, CheckWidth = 4215, CheckHeight = 375, CheckGap = 20;
+constexpr int StripHeight = 300;  // white strip under the picture
+constexpr int LineLength = 10000; // long enough for any picture; the window clips the rest
+constexpr int LineInset = 10;
+
+// A one-pixel line between two points in twips (horizontal or vertical).
+void placeLine(QFrame* line, QPoint from, QPoint to) {
+    const QPoint a(Twips::toPixels(from.x()), Twips::toPixels(from.y()));
+    const QPoint b(Twips::toPixels(to.x()), Twips::toPixels(to.y()));
+    line->setGeometry(QRect(a, b).normalized().adjusted(0, 0, 1, 1));
+    line->setProperty("twipsLine", QLine(from, to));
+}
+
+} // namespace
+
+Splash::Splash(SettingsStore& settings, const Clock& clock, EventQueue& events,
+               QString programFolder, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), m_settings(settings),
+      m_clock(clock), m_events(events), m_programFolder(std::move(programFolder)) {
+    setObjectName(QStringLiteral("Splash"));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_check = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
+    m_check->setObjectName(QStringLiteral("Check1"));
+    QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
+    m_check->setFont(font);
+    m_check->setAutoFillBackground(true);
+    Twips::place(m_check, QRect(CheckLeft, 0, CheckWidth, CheckHeight));
+    connect(m_check, &QCheckBox::clicked, this, &Splash::Check1_Click);
+
+    for (int i = 0; i < 4; ++i) {
+        m_lines[i] = new QFrame(this);
+        m_lines[i]->setObjectName(QStringLiteral("Line%1").arg(i + 1));
+        QPalette ink = m_lines[i]->palette();
+        ink.setColor(QPalette::Window, ink.color(QPalette::WindowText));
+        m_lines[i]->setPalette(ink);
+        m_lines[i]->setAutoFillBackground(true);
+    }
+}
+
+void Splash::Check1_Click(bool ticked) {
+    m_settings.WriteSetting(SettingsKeys::ShowAgain.key(),
+                            ticked ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool Splash::switchedOn() const {
+    // 0 or no value shows the picture; another number, or a value that is no number, does not.
+    const auto value = parseNumber(
+        m_settings.ReadSetting(SettingsKeys::ShowAgain.key(), SettingsKeys::ShowAgain.fallback()));
+    return value && *value == 0;
+}
+
+QString Splash::picturePath() const {
+    // Ordinary files only (no folders, no hidden files), in name order: the file system's own
+    // order differs from machine to machine.
+    const QFileInfoList files =
+        QDir(m_programFolder + QStringLiteral("/Splash")).entryInfoList(QDir::Files, QDir::Name);
+    return files.isEmpty() ? QString() : files.first().filePath();
+}
+
+void Splash::SplashShow() {
+    if (!switchedOn())
+        return;
+    const QString path = picturePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        return; // not a picture this platform can load: no window
+
+    setWindowTitle(QStringLiteral("Tessaly"));
+    const int w = picture.width() * Twips::PerPixel;
+    const int h = picture.height() * Twips::PerPixel;
+    m_image->setPixmap(QPixmap::fromImage(picture));
+    Twips::place(m_image, QRect(0, 0, w, h + StripHeight));
+    setFixedSize(Twips::toPixels(w), Twips::toPixels(h + StripHeight));
+    Twips::place(m_check, QRect(CheckLeft, h + StripHeight - CheckHeight - CheckGap, CheckWidth,
+                                CheckHeight));
+    placeLine(m_lines[0], {0, 0}, {0, LineLength});
+    placeLine(m_lines[1], {0, 0}, {LineLength, 0});
+    placeLine(m_lines[2], {w - LineInset, 0}, {w - LineInset, LineLength});
+    placeLine(m_lines[3], {0, h + StripHeight - LineInset},
+              {LineLength, h + StripHeight - LineInset});
+    for (QFrame* line : m_lines)
+        line->raise();
+
+    // Centred before it shows as well, so it never flashes up elsewhere first.
+    CenterOnScreen(*this);
+    show();
+    CenterOnScreen(*this);
+
+    struct HideOnExit {
+        QWidget* window;
+        ~HideOnExit() { window->hide(); }
+    } hideOnExit{this};
+    const std::int64_t started = m_clock.monotonicMilliseconds();
+    while (m_clock.monotonicMilliseconds() - started < ShowMilliseconds) {
+        m_events.yield();
+        // Nothing else happens meanwhile; a short nap keeps the wait from spinning a core.
+        QThread::msleep(5);
+    }
+}
