@@ -1,5 +1,6 @@
 #include "results/SaveComma.h"
 
+#include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
@@ -75,7 +76,7 @@ constexpr std::string_view LineEnd = "\r\n";
 
 void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxService& messages,
                          EventQueue& events) {
-    if (targetFileExists(path) && !messages.askYesNo(overwriteQuestion(path)))
+    if (FileExists(path) && !messages.askYesNo(overwriteQuestion(path)))
         return;
 
     const OutputEncoding encoding = encodingFor(list);

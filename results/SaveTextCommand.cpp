@@ -1,5 +1,6 @@
 #include "results/SaveTextCommand.h"
 
+#include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBoxService.h"
@@ -18,8 +19,6 @@
 QString overwriteQuestion(const QString& path) {
     return QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?");
 }
-
-bool targetFileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
 QString fileErrorText(int error, const QString& fallback) {
     switch (error) {
@@ -130,7 +129,7 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
 
     MessageAnswer answer = MessageAnswer::Yes;
     bool exists = false;
-    run.step(120, [&] { exists = targetFileExists(path); });
+    run.step(120, [&] { exists = FileExists(path); });
     if (exists)
         run.step(122, [&] { answer = services.messages.show(overwriteQuestion(path), ApplicationTitle,
                                                            MessageIcon::None, MessageButtons::YesNo); });

@@ -26,8 +26,6 @@ inline const SaveDialogSettings saveDialogSettings{
     QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|")};
 
 QString overwriteQuestion(const QString& path);
-// True when `path` names an existing file (not a folder).
-bool targetFileExists(const QString& path);
 
 inline const QString AnotherSaveRunningText = QStringLiteral(
     "Another save is still being written. Please wait until it has finished.");
