@@ -6,6 +6,7 @@
 #include "platform/TextPrompt.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
+#include "ui/SettingsKeys.h"
 
 #include <QSet>
 
@@ -37,7 +38,7 @@ void PushButton4_Click(const FolderImportServices& services) {
         });
         if (answer.isEmpty()) // 102
             return;
-        run.step(104, [&] { services.settings.WriteSetting(FolderImportText::ExtensionKey, answer); });
+        run.step(104, [&] { services.settings.WriteSetting(SettingsKeys::Extension.key(), answer); });
 
         QString chosen;
         run.step(106, [&] { chosen = BrowseForFolder(services.browser, FolderImportText::FolderPrompt); });

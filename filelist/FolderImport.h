@@ -26,8 +26,6 @@ inline const QString ExtensionPrompt =
     QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, "
                    "doc for all doc files, etc.)");
 inline const QString DefaultExtension = QStringLiteral("*");
-// The setting that receives the typed extension (written only; the prompt always proposes "*").
-inline const QString ExtensionKey = QStringLiteral("Extension");
 inline const QString FolderPrompt = QStringLiteral("Please select folder:");
 } // namespace FolderImportText
 
