@@ -203,16 +203,18 @@ QString helpText() {
 Pulls a column of text out of every line of each FILE, in the order given, and
 writes one row per piece found.
 
-Input files are read whole. A file whose first byte is 0xFF or 0xFE is read as
-UTF-16 little-endian (a byte order mark stays part of the first line); any other
-file is read byte by byte in the Windows-1252 code page, so UTF-8 passes through
-unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes reads as the
-one line "empty file". A FILE that does not exist gives no rows and no message.
+Input files are read whole. A file whose first byte is 0xFF or 0xFE is read
+as UTF-16 little-endian (a byte order mark stays part of the first line); any
+other file is read byte by byte in the Windows-1252 code page, so UTF-8 passes
+through unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes
+reads as the one line "empty file". A FILE that does not exist gives no rows
+and no message.
 
 Extraction by start and end position (give at most one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
   --start-marker TEXT   the start as unique character(s) found in the line
-  --end-number TEXT     the end as a number
+  --end-number TEXT     the end as a number: the row holds at most this many
+                        characters
   --end-marker TEXT     the end as unique character(s) found in the line
   Each line gives at most one row. Giving only one end leaves the other one
   unset, and then no rows come out.
@@ -225,9 +227,10 @@ Extraction by delimiter (give one):
 Output:
   --comma               write the rows on one line joined by "," (no line end)
                         instead of one row per line followed by CR LF
-  -o, --output FILE     write to FILE instead of standard output; FILE is
-                        replaced only when the run completes (exit status 0
-                        or 1), and never left half written
+  -o, --output FILE     write to FILE instead of standard output; a FILE
+                        is replaced only once the run has completed and all
+                        of the output is written, never left half written
+                        (a device or a pipe is written to directly)
   -h, --help            show this text and exit
   --                    every argument after this one is a FILE
 
@@ -257,7 +260,7 @@ Exit status:
 
 Examples:
   tessaly-extract --start-number 3 --end-number 8 data.txt
-  tessaly-extract --start-marker "<b>" --end-marker "<" page.html -o names.txt
+  tessaly-extract --start-marker ">" --end-marker "<" page.html -o names.txt
   tessaly-extract --delimiter tab --comma a.tsv b.tsv
 )");
 }
