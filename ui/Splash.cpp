@@ -52,6 +52,10 @@ Splash::Splash(SettingsStore& settings, const Clock& clock, EventQueue& events,
     m_check->setObjectName(QStringLiteral("Check1"));
     QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
     m_check->setFont(font);
+    // A button fills its background with the button colour: white too.
+    QPalette whiteButton = white;
+    whiteButton.setColor(QPalette::Button, Qt::white);
+    m_check->setPalette(whiteButton);
     m_check->setAutoFillBackground(true);
     Twips::place(m_check, QRect(CheckLeft, 0, CheckWidth, CheckHeight));
     connect(m_check, &QCheckBox::clicked, this, &Splash::Check1_Click);

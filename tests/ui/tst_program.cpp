@@ -1,0 +1,92 @@
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QMap>
+
+namespace {
+
+using Values = QMap<QString, QString>;
+
+QSettings storeIn(const QTemporaryDir& config) {
+    return QSettings(config.filePath(QStringLiteral("Quorvane.conf")), QSettings::IniFormat);
+}
+
+} // namespace
+
+// The real program, started as a user would, with its settings in a temporary folder.
+class TestProgram : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startUpRestoresTheSettings_data() {
+        QTest::addColumn<Values>("before");
+        QTest::addColumn<Values>("after");
+        const Values firstStart{
+            {"Option1", "True"},  {"Option2", "False"},  {"Option3", "True"},  {"Option4", "False"},
+            {"Option5", "True"},  {"Option6", "False"},  {"Option7", "False"}, {"Option8", "False"},
+            {"Option9", "False"}, {"Option10", "False"}, {"Option11", "True"}, {"Text1", "1"},
+            {"Text2", "a"},       {"Text3", "5"},        {"Text4", "a"},       {"Text5", ","},
+            {"ShowAgain", "1"},
+        };
+        QTest::newRow("first start") << Values{{"ShowAgain", "1"}} << firstStart;
+
+        Values byDelimiter = firstStart;
+        byDelimiter["Option5"] = "False";
+        byDelimiter["Option6"] = "True";
+        byDelimiter["Option9"] = "True";
+        byDelimiter["Option11"] = "False";
+        byDelimiter["Text1"] = "12x";
+        QTest::newRow("earlier choices") << Values{{"ShowAgain", "1"},
+                                                   {"Option6", "True"},
+                                                   {"Option9", "True"},
+                                                   {"Option11", "False"},
+                                                   {"Text1", "12x"}}
+                                         << byDelimiter;
+    }
+    void startUpRestoresTheSettings() {
+        QFETCH(Values, before);
+        QFETCH(Values, after);
+        QTemporaryDir config;
+        {
+            QSettings store = storeIn(config);
+            store.beginGroup(QStringLiteral("Tessaly"));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                store.setValue(it.key(), it.value());
+        }
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(TESSALY_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+
+        // The restore writes Text5 last: once it is there, the window has loaded.
+        const QString text5Path = config.filePath(QStringLiteral("Quorvane.conf"));
+        QDeadlineTimer deadline(30000);
+        bool loaded = false;
+        while (!loaded && !deadline.hasExpired() && program.state() == QProcess::Running) {
+            QTest::qWait(50);
+            QFile file(text5Path);
+            loaded = file.open(QIODevice::ReadOnly) && file.readAll().contains("Text5=");
+        }
+        QVERIFY2(loaded, "the program did not get through its start-up");
+        QCOMPARE(program.state(), QProcess::Running); // it waits for the user
+        program.kill();
+        program.waitForFinished();
+
+        QSettings store = storeIn(config);
+        store.beginGroup(QStringLiteral("Tessaly"));
+        Values stored;
+        for (const QString& key : store.childKeys())
+            stored.insert(key, store.value(key).toString());
+        QCOMPARE(stored, after);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
