@@ -161,6 +161,9 @@ struct SettingsPanel::Impl {
         checking = true;
         boxes.warn(NotNumericMessage);
         if (edit) {
+            // Some platforms hand the activation back to the window only later, or not at all.
+            if (!edit->isActiveWindow())
+                edit->activateWindow();
             edit->setFocus(Qt::OtherFocusReason);
             edit->setSelection(0, int(edit->text().size()));
         }

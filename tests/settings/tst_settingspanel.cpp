@@ -367,6 +367,23 @@ private Q_SLOTS:
         QCOMPARE(edit->selectedText(), typed);
     }
 
+    void clickingIntoTheOtherNumberBoxChecksOnlyTheOneLeft() {
+        FakeSettingsStore store;
+        store.values.insert(QStringLiteral("Text1"), QStringLiteral("12x"));
+        store.values.insert(QStringLiteral("Text3"), QStringLiteral("abc"));
+        Window w(store);
+        QVERIFY(w.showActive());
+        w.panel->RestoreSettings();
+        QVERIFY(w.boxes.shown.isEmpty());
+        QLineEdit* first = w.panel->text(1);
+        first->setFocus();
+        QTest::mouseClick(w.panel->text(3), Qt::LeftButton);
+        // Text3 never got the focus, so it has nothing to check: one box, no ping-pong.
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(first->selectedText(), QStringLiteral("12x"));
+    }
+
     void checkedBoxesHaveNoCheckElsewhere() {
         FakeSettingsStore store;
         Window w(store);
