@@ -67,6 +67,9 @@ void SaveTarget::open() {
     const QFileInfo info(m_path);
     if (m_path.isEmpty() || info.isDir())
         throw StepFailure{ErrorText::PathFileAccessError};
+    // A read-only file stays as it is, although its folder would let a new file take its place.
+    if (info.exists() && !info.isWritable())
+        throw StepFailure{ErrorText::PermissionDenied};
     if (info.exists() && !info.isFile()) {
         // A device or pipe cannot be replaced by a file; write to it as it is.
         m_direct = std::make_unique<QFile>(m_path);

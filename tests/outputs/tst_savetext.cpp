@@ -199,6 +199,25 @@ private Q_SLOTS:
         QCOMPARE(h.events.yields, 4); // the count was read once
     }
 
+    void aRowChangedWhileYieldingThatLeavesTheCodePageIsNamed() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        OutputsHarness h;
+        h.addRows({"a", "b"});
+        h.dialog.saveAnswers << path;
+        h.events.onYield = [&](int n) {
+            if (n == 1) { // the file's encoding was chosen for rows that all fit the code page
+                h.store.remove(1);
+                h.store.appendText(QStringLiteral("\u4e2d"));
+            }
+        };
+
+        h.commands.PushButton6_Click();
+
+        QCOMPARE(readAll(path), QByteArray("a\r\n?\r\n"));
+        QCOMPARE(h.reports(), QStringList{QStringLiteral("140: ") + CharactersReplacedText});
+    }
+
     void aSecondSaveWhileOneIsWritingIsRefused() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
