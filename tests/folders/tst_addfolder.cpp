@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cstdio>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +138,19 @@ private slots:
         TempTree t({"plain"});
         QCOMPARE(::mkfifo(t.path("pipe").toLocal8Bit().constData(), 0600), 0);
         QCOMPARE(ListFolderFiles(t.root(), QStringLiteral("*.*")), QStringList{"plain"});
+    }
+
+    void unrepresentableFolderNamesAreNotEntered() {
+        // A name whose bytes are not valid in the file-name encoding cannot be turned into a
+        // path the walk could open again.
+        TempTree t({"ok/a"});
+        const QByteArray bad = QFile::encodeName(t.root()) + QByteArray("/bad\xff");
+        QCOMPARE(::mkdir(bad.constData(), 0700), 0);
+        std::FILE* inside = std::fopen((bad + "/inside").constData(), "w");
+        QVERIFY(inside);
+        std::fclose(inside);
+        FakeEventQueue events;
+        QCOMPARE(walkEntries(t.root(), QStringLiteral("*.*"), events), t.full({"ok/a"}));
     }
 
     void unreadableFolderIsSkipped() {

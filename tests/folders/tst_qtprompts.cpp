@@ -1,0 +1,99 @@
+#include "platform/QtFolderBrowser.h"
+#include "platform/QtTextPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Acts on the modal dialog once it is up, as the user would.
+void whenDialogShows(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) {
+            whenDialogShows(act);
+            return;
+        }
+        act(dialog);
+    });
+}
+
+} // namespace
+
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+private slots:
+    void textPrompt_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("OK with the default") << QString() << true << "*";
+        QTest::newRow("OK with a typed answer") << "txt" << true << "txt";
+        QTest::newRow("OK on an empty field") << "" << true << "";
+        QTest::newRow("Cancel") << "doc" << false << "";
+    }
+    void textPrompt() {
+        QFETCH(QString, typed);
+        QFETCH(bool, ok);
+        QFETCH(QString, answer);
+        QString shownLabel;
+        QString shownTitle;
+        QString shownDefault;
+        whenDialogShows([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QInputDialog*>(widget);
+            QVERIFY(dialog);
+            shownLabel = dialog->labelText();
+            shownTitle = dialog->windowTitle();
+            shownDefault = dialog->textValue();
+            if (!typed.isNull())
+                dialog->setTextValue(typed);
+            ok ? dialog->accept() : dialog->reject();
+        });
+        QtTextPrompt prompt;
+        const QString result =
+            prompt.ask(QStringLiteral("First line:\r\r(second line)"), QStringLiteral("Tessaly"),
+                       QStringLiteral("*"));
+        QCOMPARE(result, answer);
+        QCOMPARE(shownLabel, QStringLiteral("First line:\n\n(second line)"));
+        QCOMPARE(shownTitle, QStringLiteral("Tessaly"));
+        QCOMPARE(shownDefault, QStringLiteral("*"));
+    }
+
+    void folderBrowser_data() {
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("a folder chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void folderBrowser() {
+        QFETCH(bool, choose);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("chosen")));
+        const QString chosen = dir.path() + QStringLiteral("/chosen");
+        QString shownTitle;
+        whenDialogShows([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            QVERIFY(dialog);
+            shownTitle = dialog->windowTitle();
+            if (choose) {
+                dialog->setDirectory(chosen);
+                static_cast<QDialog*>(dialog)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        QtFolderBrowser browser;
+        const QString result = browser.chooseFolder(QStringLiteral("Please select folder:"));
+        QCOMPARE(shownTitle, QStringLiteral("Please select folder:"));
+        QCOMPARE(result, choose ? chosen : QString());
+    }
+};
+
+QTEST_MAIN(TestQtPrompts)
+#include "tst_qtprompts.moc"
