@@ -9,6 +9,7 @@
 #include "results/RowStore.h"
 #include "results/SaveTextCommand.h"
 #include "support/CommandSteps.h"
+#include "support/ErrorText.h"
 
 #include <cerrno>
 
@@ -69,6 +70,28 @@ private:
     bool m_bomPending = true;
 };
 
+// The results list (one column) straight from its store, in the stored bytes.
+void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, OutputEncoding encoding,
+                             EventQueue& events) {
+    RowWriter writer(target.device(), encoding, RowLayout::CommaJoined);
+    const qsizetype rows = store.size();
+    for (qsizetype r = 1; r <= rows; ++r) {
+        events.yield();
+        if (r > store.size())
+            throw StepFailure{ErrorText::IndexOutOfBounds};
+        errno = 0;
+        writer.writeRow(store, r - 1);
+        if (writer.hasFailed())
+            throw StepFailure{fileErrorText(errno, writer.errorString())};
+    }
+    errno = 0;
+    if (!writer.finish())
+        throw StepFailure{fileErrorText(errno, writer.errorString())};
+    target.commit();
+    if (writer.replacedCharacters() > 0)
+        throw StepFailure{CharactersReplacedText};
+}
+
 constexpr std::string_view Comma = ",";
 constexpr std::string_view LineEnd = "\r\n";
 
@@ -82,6 +105,10 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
     const OutputEncoding encoding = encodingFor(list);
     SaveTarget target(path);
     target.open();
+    if (const auto* results = dynamic_cast<const RowStoreList*>(&list)) {
+        writeResultsCommaJoined(results->store(), target, encoding, events);
+        return;
+    }
     CommaOutput out(target.device(), encoding);
 
     const int headerColumns = list.columnCount();

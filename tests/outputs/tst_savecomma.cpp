@@ -58,17 +58,32 @@ private Q_SLOTS:
         QVERIFY(boxes.shown.isEmpty());
     }
 
+    void theResultsListIsOneLine_data() {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("x, y, z") << QStringList{"x", "y", "z"} << QByteArray("x,y,z");
+        QTest::newRow("one row") << QStringList{"x"} << QByteArray("x");
+        QTest::newRow("no rows") << QStringList{} << QByteArray();
+        QTest::newRow("an empty row") << QStringList{"x", "", "z"} << QByteArray("x,,z");
+        QTest::newRow("outside the code page")
+            << QStringList{QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}
+            << QByteArray("\xEF\xBB\xBF\xC3\xA9,\xE4\xB8\xAD");
+    }
     void theResultsListIsOneLine() {
+        QFETCH(QStringList, rows);
+        QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
-        h.addRows({"x", "y", "z"});
-        h.store.setChecked(1, false);
+        h.addRows(rows);
+        if (!rows.isEmpty())
+            h.store.setChecked(0, false); // check marks play no part
         h.dialog.saveAnswers << path;
 
         h.commands.PushButton2_Click();
 
-        QCOMPARE(readAll(path), QByteArray("x,y,z"));
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(h.events.yields, rows.size());
         QVERIFY(h.boxes.shown.isEmpty());
         QCOMPARE(h.dialog.asked.size(), 1);
         QCOMPARE(h.dialog.asked[0].title, QStringLiteral("Save"));
