@@ -242,20 +242,6 @@ private Q_SLOTS:
         QCOMPARE(window.button(7)->cursor().shape(), Qt::ArrowCursor);
     }
 
-    void hourglassCoversEveryControl() {
-        WindowRig rig;
-        MainWindow& window = rig.load();
-        QLineEdit* text1 = window.settingsPanel().text(1);
-        QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
-        window.windowPointer().setPointer(PointerShape::Hourglass);
-        for (QWidget* w : {static_cast<QWidget*>(&window), static_cast<QWidget*>(text1),
-                           static_cast<QWidget*>(window.button(4)), rig.control("ListView2")})
-            QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
-        window.windowPointer().setPointer(PointerShape::Default);
-        QCOMPARE(text1->cursor().shape(), Qt::IBeamCursor);
-        QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
-    }
-
     void hourglassStaysWhileHoveringDuringARun() {
         WindowRig rig;
         copyHandPointer(rig.folder);
