@@ -90,8 +90,9 @@ double timeImport(const QString& root, FileListView& list, int& entries) {
     MessageBoxErrorReporter reporter(boxes);
     QElapsedTimer timer;
     timer.start();
-    PushButton4_Click(FolderImportServices{prompt, browser, store, pointer, events, reporter,
-                                           [&list](const QStringList& batch) { list.AppendEntries(batch); }});
+    PushButton4_Click(
+        FolderImportServices{prompt, browser, store, pointer, events, reporter,
+                             [&list](const QStringList& batch) { list.AppendEntries(batch); }});
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     entries = list.EntryCount();
     return ms;

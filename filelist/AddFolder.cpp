@@ -88,7 +88,8 @@ bool isRealFolder(const DirectoryReader& dir, const dirent* entry) {
     if (entry->d_type != DT_UNKNOWN)
         return false;
     struct stat info {};
-    return ::fstatat(dir.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    return ::fstatat(dir.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 bool isFileToList(const DirectoryReader& dir, const dirent* entry) {
@@ -194,7 +195,8 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventQueue& events,
     }
 }
 
-QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderReadProblems* problems) {
+QStringList ListFolderFiles(const QString& folder, const QString& pattern,
+                            FolderReadProblems* problems) {
     const bool everything = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
     QStringList names;
     DirectoryReader dir(folder);
@@ -238,8 +240,8 @@ bool isFolderToWalk(const QString& path) {
            S_ISDIR(info.st_mode);
 }
 
-QStringList folderEntries(const QString& folderListItem, const QString& pattern, bool skipTildeNames,
-                          FolderReadProblems* problems) {
+QStringList folderEntries(const QString& folderListItem, const QString& pattern,
+                          bool skipTildeNames, FolderReadProblems* problems) {
     const QString folder = folderListItem.chopped(folderListItem.endsWith(Separator) ? 1 : 0);
     const QStringList names = ListFolderFiles(folder, pattern, problems);
     QStringList entries;

@@ -69,5 +69,5 @@ bool isFolderToWalk(const QString& path);
 // The entries for the files of one folder of a folder list (which ends in a separator): each
 // matching name joined to the folder, in name order; names beginning with "~" are left out when
 // `skipTildeNames` (left-over temporary copies of documents).
-QStringList folderEntries(const QString& folderListItem, const QString& pattern, bool skipTildeNames,
-                          FolderReadProblems* problems = nullptr);
+QStringList folderEntries(const QString& folderListItem, const QString& pattern,
+                          bool skipTildeNames, FolderReadProblems* problems = nullptr);

@@ -38,10 +38,13 @@ void PushButton4_Click(const FolderImportServices& services) {
         });
         if (answer.isEmpty()) // 102
             return;
-        run.step(104, [&] { services.settings.WriteSetting(SettingsKeys::Extension.key(), answer); });
+        run.step(104,
+                 [&] { services.settings.WriteSetting(SettingsKeys::Extension.key(), answer); });
 
         QString chosen;
-        run.step(106, [&] { chosen = BrowseForFolder(services.browser, FolderImportText::FolderPrompt); });
+        run.step(106, [&] {
+            chosen = BrowseForFolder(services.browser, FolderImportText::FolderPrompt);
+        });
         if (chosen.isEmpty()) // 108
             return;
 

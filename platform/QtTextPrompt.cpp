@@ -2,7 +2,8 @@
 
 #include <QInputDialog>
 
-QString QtTextPrompt::ask(const QString& prompt, const QString& title, const QString& defaultAnswer) {
+QString QtTextPrompt::ask(const QString& prompt, const QString& title,
+                          const QString& defaultAnswer) {
     // Commands word their prompts with CR line breaks; a label breaks lines only at LF.
     QString shown = prompt;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -16,7 +16,8 @@ public:
         QString defaultAnswer;
     };
 
-    QString ask(const QString& prompt, const QString& title, const QString& defaultAnswer) override {
+    QString ask(const QString& prompt, const QString& title,
+                const QString& defaultAnswer) override {
         asked.append({prompt, title, defaultAnswer});
         if (answers.empty())
             return QString();

@@ -48,12 +48,12 @@ private slots:
         QTest::newRow("children grouped by parent")
             << QStringList{"B/X/", "A/Z/", "A/Y/", "A/Y/deep/"} << true
             << QStringList{"", "A/", "B/", "A/Y/", "A/Z/", "B/X/", "A/Y/deep/"};
-        QTest::newRow("children only") << QStringList{"A/A1/x", "B/"} << false
-                                       << QStringList{"", "A/", "B/"};
+        QTest::newRow("children only")
+            << QStringList{"A/A1/x", "B/"} << false << QStringList{"", "A/", "B/"};
         QTest::newRow("hidden folders not entered")
             << QStringList{".hidden/f", "V/.cache/g", "V/v"} << true << QStringList{"", "V/"};
-        QTest::newRow("tilde folder walked") << QStringList{"~old/f"} << true
-                                             << QStringList{"", "~old/"};
+        QTest::newRow("tilde folder walked")
+            << QStringList{"~old/f"} << true << QStringList{"", "~old/"};
         QTest::newRow("empty folder") << QStringList{} << true << QStringList{""};
         QTest::newRow("deep chain") << QStringList{"a/b/c/d/"} << true
                                     << QStringList{"", "a/", "a/b/", "a/b/c/", "a/b/c/d/"};
@@ -82,13 +82,13 @@ private slots:
         QTest::newRow("level order, then name order")
             << QStringList{"r2", "r1", "A/a1", "A/A1/x", "B/b1"} << "*.*"
             << QStringList{"r1", "r2", "A/a1", "B/b1", "A/A1/x"};
-        QTest::newRow("hidden files kept") << QStringList{".h", "d/.x", "d/y"} << "*.*"
-                                           << QStringList{".h", "d/.x", "d/y"};
+        QTest::newRow("hidden files kept")
+            << QStringList{".h", "d/.x", "d/y"} << "*.*" << QStringList{".h", "d/.x", "d/y"};
         QTest::newRow("tilde names left out, tilde folders walked")
             << QStringList{"~report.txt", "ok.txt", "~old/in.txt"} << "*.*"
             << QStringList{"ok.txt", "~old/in.txt"};
-        QTest::newRow("names without a dot under *.*") << QStringList{"README", "a.b.c"} << "*.*"
-                                                       << QStringList{"README", "a.b.c"};
+        QTest::newRow("names without a dot under *.*")
+            << QStringList{"README", "a.b.c"} << "*.*" << QStringList{"README", "a.b.c"};
         QTest::newRow("one extension, any case")
             << QStringList{"a.txt", "b.TXT", "c.doc", "d.txt.bak", "e", "sub/f.Txt"} << "*.txt"
             << QStringList{"a.txt", "b.TXT", "sub/f.Txt"};
@@ -96,8 +96,8 @@ private slots:
             << QStringList{"a.txt", "b.doc"} << "*..txt" << QStringList{};
         QTest::newRow("wildcards inside the answer") << QStringList{"a.htm", "b.html", "c.txt"}
                                                      << "*.htm*" << QStringList{"a.htm", "b.html"};
-        QTest::newRow("files in a hidden folder stay out") << QStringList{".git/config", "x"}
-                                                           << "*.*" << QStringList{"x"};
+        QTest::newRow("files in a hidden folder stay out")
+            << QStringList{".git/config", "x"} << "*.*" << QStringList{"x"};
     }
     void walk() {
         QFETCH(QStringList, tree);
@@ -126,7 +126,9 @@ private slots:
         QCOMPARE(::symlink(".", t.path("A/self").toLocal8Bit().constData()), 0);
         QCOMPARE(::symlink("f", t.path("A/linkedfile").toLocal8Bit().constData()), 0);
         QCOMPARE(::symlink("nowhere", t.path("A/dangling").toLocal8Bit().constData()), 0);
-        QCOMPARE(::symlink(t.path("B").toLocal8Bit().constData(), t.path("toB").toLocal8Bit().constData()), 0);
+        QCOMPARE(::symlink(t.path("B").toLocal8Bit().constData(),
+                           t.path("toB").toLocal8Bit().constData()),
+                 0);
 
         FakeEventQueue events;
         // Each file once; links to folders are not walked, a link to a file counts as a file.
@@ -208,8 +210,8 @@ private slots:
     void rootFolderEntries() {
         // The root already ends in its separator: entries must not start with a doubled one.
         const QStringList names = ListFolderFiles(QStringLiteral("/"), QStringLiteral("*.*"));
-        const QStringList entries = folderEntries(folderListEntry(QStringLiteral("/")),
-                                                  QStringLiteral("*.*"), false);
+        const QStringList entries =
+            folderEntries(folderListEntry(QStringLiteral("/")), QStringLiteral("*.*"), false);
         QCOMPARE(entries.size(), names.size());
         for (qsizetype i = 0; i < names.size(); ++i)
             QCOMPARE(entries.at(i), QLatin1Char('/') + names.at(i));
@@ -218,10 +220,14 @@ private slots:
     void folderListEntryTable_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("root") << "/" << "/";
-        QTest::newRow("plain") << "/data" << "/data/";
-        QTest::newRow("trailing separator") << "/data/" << "/data/";
-        QTest::newRow("several trailing separators") << "/data//" << "/data/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("plain") << "/data"
+                               << "/data/";
+        QTest::newRow("trailing separator") << "/data/"
+                                            << "/data/";
+        QTest::newRow("several trailing separators") << "/data//"
+                                                     << "/data/";
     }
     void folderListEntryTable() {
         QFETCH(QString, path);
@@ -233,20 +239,34 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("all, with extension") << "a.txt" << "*.*" << true;
-        QTest::newRow("all, without extension") << "Makefile" << "*.*" << true;
-        QTest::newRow("all, hidden") << ".bashrc" << "*.*" << true;
-        QTest::newRow("extension") << "a.txt" << "*.txt" << true;
-        QTest::newRow("extension, other case") << "A.TXT" << "*.txt" << true;
-        QTest::newRow("other extension") << "a.doc" << "*.txt" << false;
-        QTest::newRow("extension is a prefix") << "a.txtx" << "*.txt" << false;
-        QTest::newRow("double extension") << "a.tar.gz" << "*.gz" << true;
-        QTest::newRow("no extension under *.txt") << "txt" << "*.txt" << false;
-        QTest::newRow("question mark") << "a.doc" << "*.d?c" << true;
-        QTest::newRow("question mark needs a character") << "a.dc" << "*.d?c" << false;
-        QTest::newRow("star in the extension") << "a.html" << "*.htm*" << true;
-        QTest::newRow("leading dot typed") << "a.txt" << "*..txt" << false;
-        QTest::newRow("non-ASCII, other case") << QString::fromUtf8("Straße.ÄBC") << QString::fromUtf8("*.äbc") << true;
+        QTest::newRow("all, with extension") << "a.txt"
+                                             << "*.*" << true;
+        QTest::newRow("all, without extension") << "Makefile"
+                                                << "*.*" << true;
+        QTest::newRow("all, hidden") << ".bashrc"
+                                     << "*.*" << true;
+        QTest::newRow("extension") << "a.txt"
+                                   << "*.txt" << true;
+        QTest::newRow("extension, other case") << "A.TXT"
+                                               << "*.txt" << true;
+        QTest::newRow("other extension") << "a.doc"
+                                         << "*.txt" << false;
+        QTest::newRow("extension is a prefix") << "a.txtx"
+                                               << "*.txt" << false;
+        QTest::newRow("double extension") << "a.tar.gz"
+                                          << "*.gz" << true;
+        QTest::newRow("no extension under *.txt") << "txt"
+                                                  << "*.txt" << false;
+        QTest::newRow("question mark") << "a.doc"
+                                       << "*.d?c" << true;
+        QTest::newRow("question mark needs a character") << "a.dc"
+                                                         << "*.d?c" << false;
+        QTest::newRow("star in the extension") << "a.html"
+                                               << "*.htm*" << true;
+        QTest::newRow("leading dot typed") << "a.txt"
+                                           << "*..txt" << false;
+        QTest::newRow("non-ASCII, other case")
+            << QString::fromUtf8("Straße.ÄBC") << QString::fromUtf8("*.äbc") << true;
     }
     void patternTable() {
         QFETCH(QString, name);

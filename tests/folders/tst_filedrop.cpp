@@ -32,13 +32,15 @@ struct DropResult {
 DropResult dragAndDrop(QAbstractItemView& view, const QMimeData& data) {
     DropResult result;
     const QPoint at(20, 20);
-    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QCoreApplication::sendEvent(view.viewport(), &enter);
     result.enterAccepted = enter.isAccepted();
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view.viewport(), &move);
     result.moveAccepted = move.isAccepted();
-    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
     QCoreApplication::sendEvent(view.viewport(), &drop);
     result.dropAccepted = drop.isAccepted();
     // The dropped items are read once the drop has completed.
@@ -60,8 +62,8 @@ struct ListWithDrop {
                                   [this](const QStringList& batch) { view.AppendEntries(batch); });
 };
 
-const QStringList Tree{"a.txt", "b.doc", "~lock.txt", "D/x", "D/~y", "D/.h", "D/.hid/z", "D/s/t",
-                       "D/~old/u", "E/e1", ".H/h1"};
+const QStringList Tree{"a.txt",    "b.doc", "~lock.txt", "D/x",  "D/~y", "D/.h",
+                       "D/.hid/z", "D/s/t", "D/~old/u",  "E/e1", ".H/h1"};
 
 } // namespace
 
@@ -131,8 +133,8 @@ private slots:
         QTest::addColumn<bool>("withText");
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::newRow("selected text") << true << QList<QUrl>{};
-        QTest::newRow("web addresses") << false
-                                       << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.txt"))};
+        QTest::newRow("web addresses")
+            << false << QList<QUrl>{QUrl(QStringLiteral("https://example.org/a.txt"))};
     }
     void dragsWithoutFilesCannotDrop() {
         QFETCH(bool, withText);

@@ -35,8 +35,9 @@ struct Harness {
     }
 };
 
-const QStringList SampleTree{"r2", "r1", "A/a1", "A/A1/x", "B/b1", "B/notes.TXT", "~report.txt",
-                             "~old/kept.txt", ".hidden.txt", ".secret/no.txt"};
+const QStringList SampleTree{
+    "r2",          "r1",          "A/a1",          "A/A1/x",      "B/b1",
+    "B/notes.TXT", "~report.txt", "~old/kept.txt", ".hidden.txt", ".secret/no.txt"};
 
 } // namespace
 
@@ -48,9 +49,10 @@ private slots:
         Harness h;
         h.run(QStringLiteral("*"), tree.root());
         QCOMPARE(h.prompt.asked.size(), 1);
-        QCOMPARE(h.prompt.asked[0].prompt,
-                 QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
-                                "files, doc for all doc files, etc.)"));
+        QCOMPARE(
+            h.prompt.asked[0].prompt,
+            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                           "files, doc for all doc files, etc.)"));
         QCOMPARE(h.prompt.asked[0].title, QStringLiteral("Tessaly"));
         QCOMPARE(h.prompt.asked[0].defaultAnswer, QStringLiteral("*"));
         QCOMPARE(h.browser.prompts, QStringList{QStringLiteral("Please select folder:")});
@@ -63,15 +65,16 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("storedExtension");
 
-        QTest::newRow("every file") << "*" << true << true
-                                    << QStringList{".hidden.txt", "r1", "r2", "A/a1", "B/b1",
-                                                   "B/notes.TXT", "~old/kept.txt", "A/A1/x"}
-                                    << "*";
+        QTest::newRow("every file")
+            << "*" << true << true
+            << QStringList{".hidden.txt",   "r1",    "r2", "A/a1", "B/b1", "B/notes.TXT",
+                           "~old/kept.txt", "A/A1/x"}
+            << "*";
         QTest::newRow("txt files, any case")
             << "txt" << true << true << QStringList{".hidden.txt", "B/notes.TXT", "~old/kept.txt"}
             << "txt";
-        QTest::newRow("extension typed with its dot") << ".txt" << true << true << QStringList{}
-                                                      << ".txt";
+        QTest::newRow("extension typed with its dot")
+            << ".txt" << true << true << QStringList{} << ".txt";
         QTest::newRow("cancel at the extension") << "" << true << false << QStringList{} << "";
         QTest::newRow("cancel at the folder") << "txt" << false << true << QStringList{} << "txt";
     }
@@ -91,9 +94,10 @@ private slots:
         QCOMPARE(h.store.values.value(QStringLiteral("Extension")), storedExtension);
         QVERIFY(h.boxes.shown.isEmpty());
         // The hourglass shows only while folders are walked, and goes again afterwards.
-        const QList<PointerShape> pointers = chooseFolder && browserAsked
-            ? QList<PointerShape>{PointerShape::Hourglass, PointerShape::Default}
-            : QList<PointerShape>{};
+        const QList<PointerShape> pointers =
+            chooseFolder && browserAsked
+                ? QList<PointerShape>{PointerShape::Hourglass, PointerShape::Default}
+                : QList<PointerShape>{};
         QCOMPARE(h.pointer.history, pointers);
     }
 

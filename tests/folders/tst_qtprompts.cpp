@@ -57,9 +57,8 @@ private slots:
             ok ? dialog->accept() : dialog->reject();
         });
         QtTextPrompt prompt;
-        const QString result =
-            prompt.ask(QStringLiteral("First line:\r\r(second line)"), QStringLiteral("Tessaly"),
-                       QStringLiteral("*"));
+        const QString result = prompt.ask(QStringLiteral("First line:\r\r(second line)"),
+                                          QStringLiteral("Tessaly"), QStringLiteral("*"));
         QCOMPARE(result, answer);
         QCOMPARE(shownLabel, QStringLiteral("First line:\n\n(second line)"));
         QCOMPARE(shownTitle, QStringLiteral("Tessaly"));

@@ -21,7 +21,8 @@ struct Window {
         panel->RestoreSettings();
     }
     SampleSettingsControls controls() const {
-        return {panel->option(5), panel->option(1), panel->option(3), panel->text(1), panel->text(3)};
+        return {panel->option(5), panel->option(1), panel->option(3), panel->text(1),
+                panel->text(3)};
     }
 
     FakeMessageBox panelBoxes;
@@ -45,12 +46,12 @@ struct Harness {
     QStringList entries;
 };
 
-const QStringList Samples{"Samples/b.txt", "Samples/a.htm", "Samples/~draft.txt",
+const QStringList Samples{"Samples/b.txt",      "Samples/a.htm",         "Samples/~draft.txt",
                           "Samples/.notes.txt", "Samples/sub/inner.txt", "other.txt"};
 
 // A store as a user leaves it after working by delimiter with other numbers.
 void workedByDelimiter(FakeSettingsStore& store) {
-    store.values = {{"Option5", "False"}, {"Option6", "True"}, {"Option1", "False"},
+    store.values = {{"Option5", "False"}, {"Option6", "True"},  {"Option1", "False"},
                     {"Option2", "True"},  {"Option3", "False"}, {"Option4", "True"},
                     {"Text1", "9"},       {"Text3", "12"}};
 }
@@ -78,10 +79,11 @@ private slots:
         QCOMPARE(h.entries, program.full({"Samples/.notes.txt", "Samples/a.htm", "Samples/b.txt",
                                           "Samples/~draft.txt"}));
         QCOMPARE(h.boxes.shown.size(), 1);
-        QCOMPARE(h.boxes.shown[0].text,
-                 QStringLiteral("Would you like this software to open the folder where these sample "
-                                "files are stored (so that you can view them before working with "
-                                "them)?"));
+        QCOMPARE(
+            h.boxes.shown[0].text,
+            QStringLiteral("Would you like this software to open the folder where these sample "
+                           "files are stored (so that you can view them before working with "
+                           "them)?"));
         QCOMPARE(h.boxes.shown[0].title, QStringLiteral("Tessaly"));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
@@ -96,10 +98,9 @@ private slots:
         QCOMPARE(panel.text(3)->text(), QStringLiteral("5"));
         QVERIFY(panel.frame(1)->isEnabled());
         QVERIFY(!panel.frame(4)->isEnabled());
-        const QHash<QString, QString> expected{{"Option5", "True"}, {"Option6", "False"},
-                                               {"Option1", "True"}, {"Option2", "False"},
-                                               {"Option3", "True"}, {"Option4", "False"},
-                                               {"Text1", "4"},      {"Text3", "5"}};
+        const QHash<QString, QString> expected{
+            {"Option5", "True"}, {"Option6", "False"}, {"Option1", "True"}, {"Option2", "False"},
+            {"Option3", "True"}, {"Option4", "False"}, {"Text1", "4"},      {"Text3", "5"}};
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(store.values.value(it.key()), it.value());
     }
@@ -148,16 +149,19 @@ private slots:
     // The samples that ship beside the program give a visible result with the settings the
     // command makes.
     void shippedSamplesGiveRows() {
-        const QString programFolder = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
+        const QString programFolder =
+            QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath();
         FakeSettingsStore store;
         Harness h(store);
         h.boxes.setNextAnswer(MessageAnswer::No);
         h.run(programFolder);
         QVERIFY2(h.entries.size() >= 5, "the build places the samples beside the program");
-        QVERIFY(std::any_of(h.entries.begin(), h.entries.end(),
-                            [](const QString& e) { return e.endsWith(QLatin1String("/.notes.txt")); }));
-        QVERIFY(std::any_of(h.entries.begin(), h.entries.end(),
-                            [](const QString& e) { return e.endsWith(QLatin1String("/~draft.txt")); }));
+        QVERIFY(std::any_of(h.entries.begin(), h.entries.end(), [](const QString& e) {
+            return e.endsWith(QLatin1String("/.notes.txt"));
+        }));
+        QVERIFY(std::any_of(h.entries.begin(), h.entries.end(), [](const QString& e) {
+            return e.endsWith(QLatin1String("/~draft.txt"));
+        }));
 
         const ExtractionSettings settings = h.window.panel->snapshot();
         FakeMessageBox boxes;
@@ -169,8 +173,7 @@ private slots:
             extractByPosition(entry, settings, state, sink, run);
             QVERIFY2(!sink.rows.isEmpty(), qPrintable(entry));
             if (entry.endsWith(QLatin1String("/inventory.txt"))) {
-                QCOMPARE(sink.rows.mid(0, 4),
-                         (QStringList{"10482", "10517", "10533", "11020"}));
+                QCOMPARE(sink.rows.mid(0, 4), (QStringList{"10482", "10517", "10533", "11020"}));
                 QCOMPARE(sink.rows.size(), 12);
             }
             if (entry.endsWith(QLatin1String("/orders.csv")))
