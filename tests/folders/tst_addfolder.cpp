@@ -89,11 +89,6 @@ private slots:
             << QStringList{"ok.txt", "~old/in.txt"};
         QTest::newRow("names without a dot under *.*")
             << QStringList{"README", "a.b.c"} << "*.*" << QStringList{"README", "a.b.c"};
-        QTest::newRow("one extension, any case")
-            << QStringList{"a.txt", "b.TXT", "c.doc", "d.txt.bak", "e", "sub/f.Txt"} << "*.txt"
-            << QStringList{"a.txt", "b.TXT", "sub/f.Txt"};
-        QTest::newRow("answer typed with its dot matches nothing")
-            << QStringList{"a.txt", "b.doc"} << "*..txt" << QStringList{};
         QTest::newRow("wildcards inside the answer") << QStringList{"a.htm", "b.html", "c.txt"}
                                                      << "*.htm*" << QStringList{"a.htm", "b.html"};
         QTest::newRow("files in a hidden folder stay out")

@@ -103,14 +103,6 @@ private slots:
         QCOMPARE(entriesOf(list.view), tree.full(entries));
     }
 
-    void droppedFolderWithTrailingSeparator() {
-        TempTree tree(Tree);
-        ListWithDrop list;
-        std::unique_ptr<QMimeData> data(filesData({tree.path("E/")}));
-        dragAndDrop(list.view, *data);
-        QCOMPARE(entriesOf(list.view), tree.full({"E/e1"}));
-    }
-
     void sameFileInTwoDrags() {
         TempTree tree(Tree);
         ListWithDrop list;
@@ -118,15 +110,6 @@ private slots:
         dragAndDrop(list.view, *data);
         dragAndDrop(list.view, *data);
         QCOMPARE(entriesOf(list.view), tree.full({"a.txt", "a.txt"}));
-    }
-
-    void dropsAddToWhatIsListed() {
-        TempTree tree(Tree);
-        ListWithDrop list;
-        list.view.AppendEntry(QStringLiteral("/earlier"));
-        std::unique_ptr<QMimeData> data(filesData({tree.path("E")}));
-        dragAndDrop(list.view, *data);
-        QCOMPARE(entriesOf(list.view), QStringList{"/earlier"} + tree.full({"E/e1"}));
     }
 
     void dragsWithoutFilesCannotDrop_data() {

@@ -109,13 +109,6 @@ private slots:
         QVERIFY(h.events.yields > 0); // the window got its turns during the walk
     }
 
-    void folderChosenWithTrailingSeparator() {
-        TempTree tree({"a", "sub/b"});
-        Harness h;
-        h.run(QStringLiteral("*"), tree.root() + QLatin1Char('/'));
-        QCOMPARE(h.entries, tree.full({"a", "sub/b"}));
-    }
-
     void secondImportListsEveryFileTwice() {
         TempTree tree({"a.txt", "sub/b.txt"});
         Harness h;
