@@ -226,6 +226,24 @@ private Q_SLOTS:
         QCOMPARE(int((under ? under : &window)->cursor().shape()), cursor);
     }
 
+    void realMouseMovesFollowTheRules() {
+        WindowRig rig;
+        copyHandPointer(rig.folder);
+        MainWindow& window = rig.load();
+        window.move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(window.button(1));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+        QTest::mouseMove(window.settingsPanel().option(5));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+        QTest::mouseMove(&window, QPoint(531, 100));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
+        QTest::mouseMove(window.button(3));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+        QTest::mouseMove(rig.control("ListView1"));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
+    }
+
     void handImageKeepsItsHotSpot() {
         WindowRig rig;
         copyHandPointer(rig.folder);
