@@ -204,9 +204,9 @@ Pulls a column of text out of every line of each FILE, in the order given, and
 writes one row per piece found.
 
 Input files are read whole. A file whose first byte is 0xFF or 0xFE is read
-as UTF-16 little-endian (a byte order mark stays part of the first line); any
-other file is read byte by byte in the Windows-1252 code page, so UTF-8 passes
-through unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes
+as UTF-16: big-endian when it begins FE FF, otherwise little-endian (the byte
+order mark stays part of the first line); any other file is read byte by byte
+in the Windows-1252 code page, so UTF-8 passes through unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes
 reads as the one line "empty file". A FILE that does not exist gives no rows
 and no message.
 
