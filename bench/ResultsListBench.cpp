@@ -1,7 +1,10 @@
 // What the results list costs with very many rows: appending through the model, showing them,
 // scrolling, removing one row and clearing. Not a test: figures to read.
 //
-//   tessaly-results-bench [ROWS]     (default 10000000; runs on the offscreen platform)
+//   tessaly-results-bench [ROWS [BATCH]]   (default 10000000 rows; runs on the offscreen platform)
+//
+// With BATCH the view is flushed and painted every BATCH rows, as during a long extraction that
+// lets the window update; without it all rows arrive in one flush.
 
 #include "results/ResultsListView.h"
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const qsizetype rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000000;
+    const qsizetype batch = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
 
     ResultsModel model;
     ResultsListView view(model);
@@ -57,7 +61,9 @@ int main(int argc, char** argv) {
     std::u16string wide;
     qsizetype textBytes = 0;
     for (qsizetype i = 0; i < rows; ++i) {
-        text = "column " + std::to_string(i) + " of file " + std::to_string(i % 97);
+        text = std::to_string(i % 97); // about ten characters: "42-1234567"
+        text += '-';
+        text += std::to_string(i);
         if (i % 100 == 99) { // a few rows from UTF-16 input
             wide.assign(text.begin(), text.end());
             wide += u" \u00e9t\u00e9";
@@ -67,6 +73,8 @@ int main(int argc, char** argv) {
             model.appendCodePageRow(text);
             textBytes += qsizetype(text.size());
         }
+        if (batch > 0 && (i + 1) % batch == 0)
+            paintNow(view); // runs the flush, then paints
     }
     const double appendMs = ms(timer);
     std::printf("rows                      %lld\n", static_cast<long long>(rows));
@@ -75,11 +83,17 @@ int main(int argc, char** argv) {
                 double(model.store().memoryUsed()) / 1048576.0,
                 double(qsizetype(model.store().memoryUsed()) - textBytes) / double(rows));
 
+    const double storeMb = residentMb() - baseMb;
+    std::printf("resident growth, store    %.0f MB (%.1f bytes/row beyond the text)\n", storeMb,
+                (storeMb * 1048576.0 - double(textBytes)) / double(rows));
+
     timer.restart();
-    QCoreApplication::processEvents(); // the one flush
+    QCoreApplication::processEvents(); // the (last) flush
     paintNow(view);
     std::printf("flush + first paint       %.0f ms\n", ms(timer));
-    std::printf("resident growth           %.0f MB (view included)\n", residentMb() - baseMb);
+    const double growthMb = residentMb() - baseMb;
+    std::printf("resident growth           %.0f MB (%.1f bytes/row beyond the text, view included)\n",
+                growthMb, (growthMb * 1048576.0 - double(textBytes)) / double(rows));
 
     timer.restart();
     view.scrollToBottom();

@@ -1,8 +1,12 @@
 #include "results/ResultsListView.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,17 +18,20 @@ const QString ColumnHeader = QStringLiteral("Results");
 const QString ListToolTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
-// A view counts rows in int; a store beyond that shows what fits.
-int viewRows(qsizetype rows) {
-    return int(std::min<qsizetype>(rows, INT_MAX));
-}
+// Room left above the last row's pixel position for the sums a view makes with it (viewport
+// height, scroll offsets).
+constexpr int PixelHeadroom = 1 << 20;
 
 } // namespace
 
 struct ResultsModel::Impl {
     RowStore store;
     int shown = 0; // rows the view has been told about: always the first `shown` of the store
+    int limit = INT_MAX;
     bool flushPending = false;
+
+    // A view counts rows in int; a store beyond what it can show shows what fits.
+    int viewRows() const { return int(std::min<qsizetype>(store.size(), limit)); }
 };
 
 ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent), m_impl(new Impl) {}
@@ -61,7 +68,7 @@ void ResultsModel::scheduleFlush() {
 
 void ResultsModel::flush() {
     m_impl->flushPending = false;
-    const int all = viewRows(m_impl->store.size());
+    const int all = m_impl->viewRows();
     if (all > m_impl->shown) {
         beginInsertRows({}, m_impl->shown, all - 1);
         m_impl->shown = all;
@@ -84,6 +91,8 @@ void ResultsModel::removeRow(qsizetype index) {
         rows.remove(index);
         --m_impl->shown;
         endRemoveRows();
+        if (rows.size() > m_impl->shown)
+            scheduleFlush(); // a row held back by the limit now fits
     } else {
         rows.remove(index); // not shown yet: the view has nothing to forget
     }
@@ -94,6 +103,11 @@ void ResultsModel::clearRows() {
     m_impl->store.clear();
     m_impl->shown = 0;
     endResetModel();
+}
+
+void ResultsModel::setShownRowLimit(int rows) {
+    m_impl->limit = std::max(rows, 0);
+    flush();
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
@@ -140,19 +154,73 @@ QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
-    : QTreeView(parent), m_model(model) {
+    : QTableView(parent), m_model(model) {
     setModel(&model);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    // Rows all have one height, so the view never measures rows it does not paint.
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    // A list, not a grid: no row numbers, no lines, one text line per row.
+    verticalHeader()->hide();
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control, as in the window's other list.
+    setTabKeyNavigation(false);
+    // Rows all have one fixed height, so the view never measures rows it does not paint.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowHeight();
+    // The column is wider than the list: scroll it by pixels, not a whole column at a time.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QHeaderView* columns = horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The header is a caption with a divider; a click on it selects nothing.
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
     setToolTip(ListToolTip);
     setAcceptDrops(false);
+}
+
+QHeaderView* ResultsListView::header() const {
+    return horizontalHeader();
+}
+
+void ResultsListView::fitRowHeight() {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    const int height =
+        std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+    QHeaderView* rows = verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(height);
+    // Row positions are int pixels: show no more rows than their positions can count.
+    m_model.setShownRowLimit((INT_MAX - PixelHeadroom) / height);
+}
+
+void ResultsListView::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRowHeight();
+}
+
+QModelIndex ResultsListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    switch (action) {
+    case MoveHome:
+    case MoveEnd:
+        // One column: Home and End go to the first and last row, not along the row.
+        return QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+    case MoveLeft:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        return currentIndex();
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
 }
 
 void ResultsListView::setColumnWidthTwips(int twips) {
@@ -183,7 +251,7 @@ void ResultsListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void ResultsListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -192,7 +260,7 @@ void ResultsListView::mouseDoubleClickEvent(QMouseEvent* event) {
     // boxes in a hurry must not throw rows away.
     if (event->button() == Qt::LeftButton && index.isValid() && edit(index, DoubleClicked, event))
         return;
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     try {

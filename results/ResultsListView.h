@@ -4,7 +4,7 @@
 #include "results/RowStore.h"
 
 #include <QAbstractTableModel>
-#include <QTreeView>
+#include <QTableView>
 
 // The results list's model: a view over a RowStore, one column "Results", a check box per row.
 // Appended rows reach the view in batches, the next time the event loop runs, so an extraction
@@ -27,6 +27,10 @@ public:
     void removeRow(qsizetype index); // 0-based, rows below move up; no such row: nothing
     void clearRows();
 
+    // The most rows a view can show at once; the store may hold more, which its outputs still
+    // carry. A view sets this from its row height, as it measures rows in int pixels.
+    void setShownRowLimit(int rows);
+
     // The rows the view knows: those appended before the last flush.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,11 +46,16 @@ private:
     Impl* m_impl;
 };
 
-// ListView2: the results list on the main window.
-class ResultsListView : public QTreeView {
+// ListView2: the results list on the main window. A table view keeps nothing per row but one
+// small header entry (its rows all have one fixed height), where a tree view keeps a layout
+// record per row; with ten million rows that difference is hundreds of megabytes.
+class ResultsListView : public QTableView {
     Q_OBJECT
 public:
     explicit ResultsListView(ResultsModel& model, QWidget* parent = nullptr);
+
+    // The column header ("Results"), with the divider the user drags to widen the column.
+    QHeaderView* header() const;
 
     // Removes the selected row; no selection: nothing happens.
     void removeSelectedRow();
@@ -56,7 +65,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void fitRowHeight();
+
     ResultsModel& m_model;
 };

@@ -4,11 +4,13 @@
 #include "tests/fakes/FakeMessageBox.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -250,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(model.store().size(), 0);
         QCOMPARE(model.columnCount(), 1);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Results"));
-        QVERIFY(!view.isHeaderHidden());
+        QVERIFY(!view.header()->isHidden());
         QCOMPARE(view.columnWidth(0), width);
         QVERIFY(boxes.shown.isEmpty());
 
@@ -267,12 +269,97 @@ private Q_SLOTS:
         QCOMPARE(view.toolTip(), QStringLiteral("Double-click item to remove it. Move bar to right and "
                                                 "out of window to reveal full names."));
         QVERIFY(!view.acceptDrops());
-        QVERIFY(view.uniformRowHeights());
         QCOMPARE(view.header()->count(), 1);
+        QCOMPARE(view.header()->orientation(), Qt::Horizontal);
+        QVERIFY(!view.header()->isHidden());
         view.setColumnWidthTwips(7000);
         QCOMPARE(view.columnWidth(0), qRound(7000 * view.logicalDpiX() / 1440.0));
         if (view.logicalDpiX() == 96)
             QCOMPARE(view.columnWidth(0), 467);
+    }
+
+    void rowsShareOneHeightThatFitsTheirText() {
+        ResultsModel model;
+        ResultsListView view(model);
+        model.appendCodePageRow("plain");
+        model.appendUtf16Row(u"\u65e5\u672c");
+        model.appendCodePageRow("");
+        model.flush();
+        const int height = view.rowHeight(0);
+        QVERIFY(height >= view.fontMetrics().height());
+        QCOMPARE(view.rowHeight(1), height);
+        QCOMPARE(view.rowHeight(2), height);
+
+        QFont larger = view.font();
+        larger.setPointSizeF(QFontInfo(view.font()).pointSizeF() * 3);
+        view.setFont(larger);
+        QVERIFY(view.rowHeight(0) >= QFontMetrics(larger).height());
+        QCOMPARE(view.rowHeight(2), view.rowHeight(0));
+    }
+
+    void keysMoveTheCurrentRow_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Home") << 1 << int(Qt::Key_Home) << 0;
+        QTest::newRow("End") << 0 << int(Qt::Key_End) << 2;
+        QTest::newRow("Down") << 0 << int(Qt::Key_Down) << 1;
+        QTest::newRow("Up") << 2 << int(Qt::Key_Up) << 1;
+        QTest::newRow("Left stays") << 1 << int(Qt::Key_Left) << 1;
+        QTest::newRow("Right stays") << 1 << int(Qt::Key_Right) << 1;
+    }
+    void keysMoveTheCurrentRow() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        list.view.setCurrentIndex(list.model.index(from, 0));
+        QTest::keyClick(&list.view, Qt::Key(key));
+        QCOMPARE(list.view.currentIndex().row(), to);
+        QVERIFY(list.view.selectionModel()->isRowSelected(to, {}));
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
+    }
+
+    void leftAndRightScrollAWideColumn() {
+        ShownList list;
+        list.view.setColumnWidthTwips(30000);
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        list.view.setCurrentIndex(list.model.index(0, 0));
+        QScrollBar* bar = list.view.horizontalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(&list.view, Qt::Key_Right);
+        QVERIFY(bar->value() > 0);
+        QVERIFY(bar->value() < list.view.columnWidth(0) / 2); // by pixels, not a whole column
+        QTest::keyClick(&list.view, Qt::Key_Left);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void clickingTheHeaderSelectsNothing() {
+        ShownList list;
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        QTest::mouseClick(list.view.header()->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
+        QVERIFY(!list.view.selectionModel()->hasSelection());
+        QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
+    }
+
+    void rowsBeyondTheShownLimitWaitInTheStore() {
+        ResultsModel model;
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        model.setShownRowLimit(2);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.store().size(), 4);
+
+        model.removeRow(0); // a held-back row moves up into view
+        QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("C"));
+
+        model.setShownRowLimit(1);
+        QCOMPARE(model.rowCount(), 1);
+        model.setShownRowLimit(INT_MAX);
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
     }
 
     void aMillionRowsCostLittleBeyondTheirText_data() {

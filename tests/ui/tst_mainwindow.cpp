@@ -120,12 +120,17 @@ private Q_SLOTS:
         QFETCH(QString, tip);
         WindowRig rig;
         rig.load();
-        auto* list = rig.control<QTreeView>(name);
+        auto* list = rig.control<QAbstractItemView>(name);
         QVERIFY(list);
         QCOMPARE(list->model()->columnCount(), 1);
         QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), header);
-        QVERIFY(!list->header()->isHidden());
-        QCOMPARE(list->header()->sectionSize(0), 467); // 7000 twips
+        const QHeaderView* columns = nullptr;
+        for (const QHeaderView* part : list->findChildren<QHeaderView*>())
+            if (part->orientation() == Qt::Horizontal)
+                columns = part;
+        QVERIFY(columns);
+        QVERIFY(!columns->isHidden());
+        QCOMPARE(columns->sectionSize(0), 467); // 7000 twips
         QCOMPARE(list->toolTip(), tip);
     }
 
