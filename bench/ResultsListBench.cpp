@@ -136,5 +136,6 @@ int main(int argc, char** argv) {
     model.clearRows();
     paintNow(view);
     std::printf("clear + paint             %.1f ms\n", ms(timer));
+    std::printf("resident growth after it  %.0f MB\n", residentMb() - baseMb);
     return 0;
 }

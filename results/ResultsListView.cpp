@@ -157,15 +157,16 @@ ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
     : QTableView(parent), m_model(model) {
     setModel(&model);
     // A list, not a grid: no row numbers, no lines, one text line per row.
-    verticalHeader()->hide();
+    renewRowHeader();
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     // Tab leaves the list for the next control, as in the window's other list.
     setTabKeyNavigation(false);
     // Rows all have one fixed height, so the view never measures rows it does not paint.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowHeight();
+    // A header keeps the room it once needed, even when emptied: a cleared list starts afresh.
+    connect(&model, &QAbstractItemModel::modelReset, this, &ResultsListView::renewRowHeader);
     // The column is wider than the list: scroll it by pixels, not a whole column at a time.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* columns = horizontalHeader();
@@ -184,6 +185,15 @@ ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
 
 QHeaderView* ResultsListView::header() const {
     return horizontalHeader();
+}
+
+void ResultsListView::renewRowHeader() {
+    auto* rows = new QHeaderView(Qt::Vertical, this);
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    setVerticalHeader(rows); // deletes the old header
 }
 
 void ResultsListView::fitRowHeight() {

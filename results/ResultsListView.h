@@ -70,6 +70,7 @@ protected:
 
 private:
     void fitRowHeight();
+    void renewRowHeader();
 
     ResultsModel& m_model;
 };

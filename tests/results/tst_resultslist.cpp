@@ -240,6 +240,7 @@ private Q_SLOTS:
         const int width = view.columnWidth(0);
         appendRows(model, shown);
         model.flush();
+        const int rowHeight = view.verticalHeader()->defaultSectionSize();
         appendRows(model, pending);
         FakeMessageBox boxes;
         MessageBoxErrorReporter reporter(boxes);
@@ -261,6 +262,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(rowsOf(model), QStringList{QStringLiteral("new")});
         QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(view.rowHeight(0), rowHeight);
+        QVERIFY(view.verticalHeader()->isHidden()); // no row numbers
+        QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
     void presentation() {
