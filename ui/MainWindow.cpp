@@ -1,12 +1,16 @@
 #include "ui/MainWindow.h"
 
 #include "extract/ExtractionRun.h"
+#include "filelist/FileDrop.h"
 #include "filelist/FileListCommands.h"
 #include "filelist/FileListView.h"
+#include "filelist/FolderImport.h"
+#include "filelist/SampleFiles.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "results/ResultsCommands.h"
 #include "results/ResultsListView.h"
+#include "results/ResultsOutputCommands.h"
 #include "support/Help.h"
 #include "support/Maker.h"
 #include "ui/CenterOnScreen.h"
@@ -96,15 +100,32 @@ MainWindow::MainWindow(const MainWindowServices& services, QString programFolder
     m_fileListCommands =
         std::make_unique<FileListCommands>(*m_fileList, services.fileDialog, m_reporter);
     m_resultsCommands = std::make_unique<ResultsCommands>(*m_resultsModel, m_reporter);
+    m_outputCommands = std::make_unique<ResultsOutputCommands>(
+        m_resultsModel->store(),
+        OutputServices{m_reporter, services.messages, services.fileDialog, m_pointer,
+                       services.events, services.clipboard, services.spreadsheet});
+    // Owned by the list: files and folders dropped onto it become entries.
+    new FileDrop(m_fileList, services.events,
+                 [this](const QStringList& entries) { appendEntries(entries); });
 
     connect(button(1), &QPushButton::clicked, this,
             [this] { m_fileListCommands->PushButton1_Click(); });
+    connect(button(2), &QPushButton::clicked, this,
+            [this] { m_outputCommands->PushButton2_Click(); });
     connect(button(3), &QPushButton::clicked, this,
             [this] { m_fileListCommands->PushButton3_Click(); });
+    connect(button(4), &QPushButton::clicked, this, &MainWindow::PushButton4_Click);
+    connect(button(5), &QPushButton::clicked, this,
+            [this] { m_outputCommands->PushButton5_Click(); });
+    connect(button(6), &QPushButton::clicked, this,
+            [this] { m_outputCommands->PushButton6_Click(); });
     connect(button(7), &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
+    connect(button(8), &QPushButton::clicked, this,
+            [this] { m_outputCommands->PushButton8_Click(); });
     connect(button(9), &QPushButton::clicked, this,
             [this] { m_resultsCommands->PushButton9_Click(); });
     connect(button(10), &QPushButton::clicked, this, &MainWindow::PushButton10_Click);
+    connect(button(11), &QPushButton::clicked, this, &MainWindow::PushButton11_Click);
 
     // Learn every control's own pointer while none is hovered.
     m_pointer.setPointer(PointerShape::Default);
@@ -244,6 +265,17 @@ void MainWindow::createListColumns() {
     m_resultsList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
 }
 
+void MainWindow::appendEntries(const QStringList& entries) {
+    m_fileList->AppendEntries(entries);
+}
+
+void MainWindow::PushButton4_Click() {
+    ::PushButton4_Click(FolderImportServices{
+        m_services.prompt, m_services.folderBrowser, m_services.settings, m_pointer,
+        m_services.events, m_reporter,
+        [this](const QStringList& entries) { appendEntries(entries); }});
+}
+
 void MainWindow::PushButton7_Click() {
     const ExtractionRunServices services{*m_fileList, *m_settingsPanel,    *m_resultsModel,
                                          m_pointer,   m_services.messages, m_services.events};
@@ -254,6 +286,16 @@ void MainWindow::PushButton7_Click() {
 
 void MainWindow::PushButton10_Click() {
     showHelp(m_services.messages, m_reporter);
+}
+
+void MainWindow::PushButton11_Click() {
+    const SampleSettingsControls controls{m_settingsPanel->option(5), m_settingsPanel->option(1),
+                                          m_settingsPanel->option(3), m_settingsPanel->text(1),
+                                          m_settingsPanel->text(3)};
+    ::PushButton11_Click(SampleFilesServices{
+        m_services.messages, m_services.shell, m_reporter,
+        [this](const QStringList& entries) { appendEntries(entries); }, controls,
+        m_programFolder});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

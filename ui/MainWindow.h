@@ -5,25 +5,31 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
 
+class Clipboard;
 class Clock;
 class EventQueue;
 class FileDialog;
 class FileListCommands;
 class FileListView;
+class FolderBrowser;
 class MessageBoxService;
 class QPushButton;
 class RandomSource;
 class ResultsCommands;
 class ResultsListView;
 class ResultsModel;
+class ResultsOutputCommands;
 class SettingsPanel;
 class SettingsStore;
 class Shell;
 class Splash;
+class Spreadsheet;
+class TextPrompt;
 
 // What the main window needs from the system; the program hands it the real services, the
 // tests hand it fakes.
@@ -35,6 +41,10 @@ struct MainWindowServices {
     Clock& clock;
     RandomSource& random;
     EventQueue& events;
+    TextPrompt& prompt;           // asks "Add All File(s) In Folder" for the extension
+    FolderBrowser& folderBrowser; // and for the folder
+    Clipboard& clipboard;
+    Spreadsheet& spreadsheet;
 };
 
 // Form1: the program's one working window. Created hidden; Form_Load runs the load sequence and
@@ -53,10 +63,14 @@ public:
     // caption, icon, list columns, the restored settings, then the window shows.
     void Form_Load();
 
+    // The command behind "Add All File(s) In Folder".
+    void PushButton4_Click();
     // The command behind "Extract Columns From File(s)".
     void PushButton7_Click();
     // The command behind "Help".
     void PushButton10_Click();
+    // The command behind "Load Sample/Example Files".
+    void PushButton11_Click();
 
     WindowPointer& windowPointer() { return m_pointer; }
     FileListView& fileList() { return *m_fileList; }
@@ -82,6 +96,8 @@ private:
     void loadHandPointer();
     void OpenSiteByChance();
     void createListColumns();
+    // Adds a batch of entries to the end of the input file list.
+    void appendEntries(const QStringList& entries);
 
     MainWindowServices m_services;
     QString m_programFolder;
@@ -94,6 +110,7 @@ private:
     QPushButton* m_buttons[12] = {};
     std::unique_ptr<FileListCommands> m_fileListCommands;
     std::unique_ptr<ResultsCommands> m_resultsCommands;
+    std::unique_ptr<ResultsOutputCommands> m_outputCommands;
     std::unique_ptr<Splash> m_splash;
     QHash<const QObject*, HoverRule> m_hoverRules;
 };

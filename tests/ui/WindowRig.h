@@ -1,11 +1,15 @@
 #pragma once
 
+#include "tests/fakes/FakeClipboard.h"
 #include "tests/fakes/FakeClock.h"
 #include "tests/fakes/FakeEndingEventQueue.h"
 #include "tests/fakes/FakeFileDialog.h"
+#include "tests/fakes/FakeFolderBrowser.h"
 #include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeSettingsStore.h"
 #include "tests/fakes/FakeShell.h"
+#include "tests/fakes/FakeSpreadsheet.h"
+#include "tests/fakes/FakeTextPrompt.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -25,14 +29,24 @@ struct WindowRig {
     FakeClock clock;
     FakeRandom random;
     FakeEndingEventQueue events;
+    FakeTextPrompt prompt;
+    FakeFolderBrowser browser;
+    FakeClipboard clipboard;
+    FakeSpreadsheet spreadsheet;
     QTemporaryDir folder;
+    // Where the window looks for the files beside the program; empty: `folder`.
+    QString programFolder;
     std::unique_ptr<MainWindow> window;
 
-    MainWindowServices services() { return {boxes, store, dialog, shell, clock, random, events}; }
+    MainWindowServices services() {
+        return {boxes,  store,  dialog,  shell,     clock,      random,
+                events, prompt, browser, clipboard, spreadsheet};
+    }
 
     // Builds the window (a closed window ends the program: yields then stop the command).
     MainWindow& create() {
-        window = std::make_unique<MainWindow>(services(), folder.path());
+        window = std::make_unique<MainWindow>(
+            services(), programFolder.isEmpty() ? folder.path() : programFolder);
         QObject::connect(window.get(), &MainWindow::ending, window.get(),
                          [this] { events.setEnding(); });
         return *window;

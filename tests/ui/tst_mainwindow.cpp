@@ -188,8 +188,10 @@ private Q_SLOTS:
         for (bool image : {true, false}) {
             const char* tag = image ? "hand image" : "no image";
             const int handCursor = image ? Qt::BitmapCursor : Qt::ArrowCursor;
-            for (const char* b : {"PushButton1", "PushButton7", "PushButton10", "PushButton11"})
-                QTest::addRow("%s: %s", tag, b) << image << b << centre << hand << handCursor;
+            for (int b = 1; b <= 11; ++b)
+                QTest::addRow("%s: PushButton%d", tag, b)
+                    << image << QStringLiteral("PushButton%1").arg(b) << centre << hand
+                    << handCursor;
             QTest::addRow("%s: background", tag)
                 << image << "Form1" << QPoint(531, 100) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: ListView1", tag)

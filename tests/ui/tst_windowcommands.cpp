@@ -1,0 +1,376 @@
+#include "filelist/FileListView.h"
+#include "filelist/FolderImport.h"
+#include "filelist/SampleFiles.h"
+#include "results/CopyListToClipboard.h"
+#include "results/ResultsListView.h"
+#include "tests/ui/WindowRig.h"
+#include "ui/SettingsPanel.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+// The commands of the main window's buttons, run end to end through the window: clicks on the
+// real buttons, real files in temporary folders, fakes for everything the system shows.
+
+namespace {
+
+QStringList entriesOf(const FileListView& list) {
+    QStringList entries;
+    for (int i = 1; i <= list.EntryCount(); ++i)
+        entries << list.EntryText(i);
+    return entries;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A folder tree under `root`: a path ending in "/" is a folder, anything else a file that holds
+// its own name.
+void makeTree(const QString& root, const QStringList& paths) {
+    for (const QString& path : paths) {
+        const QString full = root + u'/' + path;
+        if (path.endsWith(u'/')) {
+            QDir().mkpath(full);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(full).path());
+        QFile file(full);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(path.toUtf8());
+    }
+}
+
+QStringList under(const QString& root, const QStringList& relatives) {
+    QStringList out;
+    for (const QString& r : relatives)
+        out << root + u'/' + r;
+    return out;
+}
+
+const QStringList Tree{"r1.txt",  "r2.log",      "~r3.txt",      ".r4.txt",       "A/a1.txt",
+                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt",   "empty/"};
+
+// Fills ListView1 through "Add File(s)" and extracts with the settings of a first start
+// (characters 1 to 5 of every line).
+void extractRows(WindowRig& rig) {
+    const QString one = rig.writeFile("one.txt", "abcdefgh\r\nab   cd\n");
+    const QString two = rig.writeFile("two.txt", "1234567\n");
+    rig.dialog.openAnswers = {{one, two}};
+    QTest::mouseClick(rig.window->button(1), Qt::LeftButton);
+    QTest::mouseClick(rig.window->button(7), Qt::LeftButton);
+}
+
+// Drops the local `paths` (or, without paths, some text) onto `target`'s viewport, as a file
+// manager would, and lets the drop complete.
+bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
+    QMimeData data;
+    if (paths.isEmpty()) {
+        data.setText(QStringLiteral("some text"));
+    } else {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+    }
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target->viewport(), &drop);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return drop.isAccepted();
+}
+
+} // namespace
+
+class TestWindowCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void outputsOfExtractedRows_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QByteArray>("output"); // the file's bytes, clipboard text or sheet calls
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("pointer");
+        const int arrow = int(PointerShape::Arrow), def = int(PointerShape::Default);
+        QTest::newRow("text file") << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n")
+                                   << QStringList() << arrow;
+        QTest::newRow("comma file")
+            << 2 << QByteArray("abcde,ab   ,12345") << QStringList() << arrow;
+        QTest::newRow("clipboard") << 8 << QByteArray("abcde\r\nab\r\n12345\r\n")
+                                   << QStringList{CopiedToClipboardText} << def;
+        QTest::newRow("spreadsheet")
+            << 5
+            << QByteArray("create|workbook|visible|header A1=Results|cell A2=abcde|"
+                          "cell A3=ab   |cell A4=12345|fit|finish")
+            << QStringList() << def;
+    }
+    void outputsOfExtractedRows() {
+        QFETCH(int, button);
+        QFETCH(QByteArray, output);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, pointer);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        extractRows(rig);
+        QCOMPARE(window.results().rowCount(), 3);
+        const QString target = rig.folder.filePath(QStringLiteral("saved.txt"));
+        rig.dialog.saveAnswers = {target};
+
+        QTest::mouseClick(window.button(button), Qt::LeftButton);
+
+        QByteArray got;
+        if (button == 8)
+            got = rig.clipboard.text.toUtf8();
+        else if (button == 5)
+            got = rig.spreadsheet.calls.join(u'|').toUtf8();
+        else
+            got = readAll(target);
+        QCOMPARE(got, output);
+        QCOMPARE(rig.boxes.texts(), boxes);
+        QCOMPARE(int(window.windowPointer().pointer()), pointer);
+        if (button == 6 || button == 2) {
+            QCOMPARE(rig.dialog.asked.last().save, true);
+            QCOMPARE(rig.dialog.asked.last().title, QStringLiteral("Save"));
+            QCOMPARE(rig.dialog.asked.last().initialName, QStringLiteral("output.txt"));
+        }
+        // The outputs only read the results.
+        QCOMPARE(window.results().store().size(), 3);
+    }
+
+    void folderImport_data() {
+        QTest::addColumn<QStringList>("answers"); // typed extension; empty: Cancel
+        QTest::addColumn<bool>("chooseFolder");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("every file") << QStringList{"*"} << true
+                                    << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt",
+                                                   "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+                                    << "*";
+        QTest::newRow("txt only")
+            << QStringList{"txt"} << true
+            << QStringList{".r4.txt", "r1.txt", "A/a1.txt", "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+            << "txt";
+        QTest::newRow("log only") << QStringList{"log"} << true << QStringList{"r2.log"} << "log";
+        QTest::newRow("prompt cancelled") << QStringList() << true << QStringList() << "";
+        QTest::newRow("browser cancelled") << QStringList{"txt"} << false << QStringList() << "txt";
+    }
+    void folderImport() {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, chooseFolder);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, stored);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        for (const QString& answer : answers)
+            rig.prompt.answers.push_back(answer);
+        if (chooseFolder)
+            rig.browser.answers.push_back(tree.path());
+
+        QTest::mouseClick(window.button(4), Qt::LeftButton);
+
+        QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Extension")), stored);
+        QCOMPARE(rig.prompt.asked.size(), 1);
+        QCOMPARE(rig.prompt.asked.first().prompt, FolderImportText::ExtensionPrompt);
+        QCOMPARE(rig.prompt.asked.first().title, QStringLiteral("Tessaly"));
+        QCOMPARE(rig.prompt.asked.first().defaultAnswer, QStringLiteral("*"));
+        QCOMPARE(rig.browser.prompts,
+                 answers.isEmpty() ? QStringList() : QStringList{FolderImportText::FolderPrompt});
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
+        QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
+    void dropOntoTheFileList_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("a folder") << QStringList{"A"} << true
+                                  << QStringList{"A/a1.txt", "A/A1/x.txt"};
+        QTest::newRow("file, folder, file")
+            << QStringList{"r2.log", "B", "~r3.txt"} << true
+            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
+        QTest::newRow("the whole tree")
+            << QStringList{""} << true
+            << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt", "B/b1.txt", "~old/o.txt",
+                           "A/A1/x.txt"};
+        QTest::newRow("text, no files") << QStringList() << false << QStringList();
+    }
+    void dropOntoTheFileList() {
+        QFETCH(QStringList, dropped);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, entries);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QStringList paths;
+        for (const QString& d : dropped)
+            paths << (d.isEmpty() ? tree.path() : tree.path() + u'/' + d);
+
+        QCOMPARE(dropOnto(&window.fileList(), paths), accepted);
+
+        QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default); // a drop asks nothing
+        QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
+    void theResultsListTakesNoDrop() {
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        auto* results = rig.control<QAbstractItemView>(QStringLiteral("ListView2"));
+        QVERIFY(results);
+        QVERIFY(!results->acceptDrops());
+        dropOnto(results, {tree.path() + QStringLiteral("/r1.txt")});
+        QCOMPARE(window.fileList().EntryCount(), 0);
+        QCOMPARE(window.results().store().size(), 0);
+    }
+
+    void samplesGiveAVisibleResult_data() {
+        QTest::addColumn<bool>("openFolder");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void samplesGiveAVisibleResult() {
+        QFETCH(bool, openFolder);
+        WindowRig rig;
+        // The shipped samples, as the build places them beside the program.
+        rig.programFolder = QStringLiteral(TESSALY_BUILD_DIR);
+        // The start-up picture that may ship there too stays away.
+        rig.store.values.insert(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+        MainWindow& window = rig.load();
+        rig.boxes.setNextAnswer(openFolder ? MessageAnswer::Yes : MessageAnswer::No);
+
+        QTest::mouseClick(window.button(11), Qt::LeftButton);
+
+        const QString samples = QStringLiteral(TESSALY_BUILD_DIR "/Samples");
+        QCOMPARE(entriesOf(window.fileList()),
+                 under(samples, {".notes.txt", "inventory.txt", "orders.csv", "pricelist.htm",
+                                 "warehouse.log", "~draft.txt"}));
+        QCOMPARE(rig.boxes.texts(), QStringList{SampleFilesText::OpenFolderQuestion});
+        QCOMPARE(rig.boxes.shown.first().buttons, MessageButtons::YesNo);
+        QCOMPARE(rig.boxes.shown.first().icon, MessageIcon::None);
+        QCOMPARE(rig.shell.paths, openFolder ? QStringList{samples} : QStringList());
+        SettingsPanel& panel = window.settingsPanel();
+        QVERIFY(panel.option(5)->isChecked());
+        QVERIFY(panel.option(1)->isChecked());
+        QVERIFY(panel.option(3)->isChecked());
+        QCOMPARE(panel.text(1)->text(), QStringLiteral("4"));
+        QCOMPARE(panel.text(3)->text(), QStringLiteral("5"));
+        for (const char* key : {"Option5", "Option1", "Option3"})
+            QCOMPARE(rig.store.values.value(QString::fromLatin1(key)), QStringLiteral("True"));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Text1")), QStringLiteral("4"));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Text3")), QStringLiteral("5"));
+
+        QTest::mouseClick(window.button(7), Qt::LeftButton);
+
+        QCOMPARE(rig.boxes.shown.size(), 1); // the extraction found nothing to complain about
+        const ResultsModel& results = window.results();
+        QVERIFY(results.store().size() > 10);
+        // Shown in the list at once: five characters from the fourth of the first sample's first
+        // line come first.
+        QCOMPARE(results.rowCount(), int(results.store().size()));
+        const QByteArray firstLine = readAll(window.fileList().EntryText(1)).split('\n').first();
+        QCOMPARE(results.data(results.index(0, 0), Qt::DisplayRole).toString(),
+                 QString::fromLatin1(firstLine.mid(3, 5)));
+        int nonBlank = 0;
+        for (qsizetype i = 0; i < results.store().size(); ++i)
+            nonBlank += results.store().text(i).trimmed().isEmpty() ? 0 : 1;
+        QVERIFY(nonBlank > 10);
+    }
+
+    // While a long command yields, the mouse crosses the buttons: the hourglass stays.
+    void hourglassStaysDuringLongCommands_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("after");
+        QTest::newRow("text file") << 6 << int(PointerShape::Arrow);
+        QTest::newRow("comma file") << 2 << int(PointerShape::Arrow);
+        QTest::newRow("folder import") << 4 << int(PointerShape::Default);
+    }
+    void hourglassStaysDuringLongCommands() {
+        QFETCH(int, button);
+        QFETCH(int, after);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        extractRows(rig);
+        rig.dialog.saveAnswers = {rig.folder.filePath(QStringLiteral("saved.txt"))};
+        rig.prompt.answers = {QStringLiteral("*")};
+        rig.browser.answers = {tree.path()};
+        QList<PointerShape> seen;
+        rig.events.onYield = [&](int) {
+            for (int b : {1, 6, 11}) {
+                hoverOver(window.button(b));
+                seen << window.windowPointer().pointer();
+            }
+            hoverOver(&window, QPoint(531, 100));
+            seen << window.windowPointer().pointer();
+        };
+
+        QTest::mouseClick(window.button(button), Qt::LeftButton);
+
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen, QList<PointerShape>(seen.size(), PointerShape::Hourglass));
+        QCOMPARE(int(window.windowPointer().pointer()), after);
+        hoverOver(window.button(3));
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+    }
+
+    // Closing the window while a save or a folder walk yields ends the command there: nothing
+    // more is written or added, and a file being replaced keeps its old content.
+    void closingEndsALongCommand_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("text file") << 6;
+        QTest::newRow("comma file") << 2;
+        QTest::newRow("folder import") << 4;
+    }
+    void closingEndsALongCommand() {
+        QFETCH(int, button);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        extractRows(rig);
+        const int entriesBefore = window.fileList().EntryCount();
+        const QString target = rig.writeFile(QStringLiteral("saved.txt"), "old content\r\n");
+        rig.dialog.saveAnswers = {target};
+        rig.prompt.answers = {QStringLiteral("*")};
+        rig.browser.answers = {tree.path()};
+        rig.boxes.setNextAnswer(MessageAnswer::Yes); // replace the old file
+        const int yieldsBefore = rig.events.yields;
+        rig.events.onYield = [&](int yields) {
+            if (yields == yieldsBefore + 1)
+                window.close();
+        };
+
+        QTest::mouseClick(window.button(button), Qt::LeftButton);
+
+        QVERIFY(rig.events.ending);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(rig.events.yields, yieldsBefore + 1);
+        QCOMPARE(readAll(target), QByteArray("old content\r\n"));
+        QCOMPARE(window.fileList().EntryCount(), entriesBefore);
+        // No step after the yield ran: the hourglass was never taken back.
+        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hourglass);
+        for (const auto& box : rig.boxes.shown)
+            QVERIFY2(box.title != QStringLiteral("Application Error"), qPrintable(box.text));
+        QCOMPARE(QDir(rig.folder.path())
+                     .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"one.txt", "saved.txt", "two.txt"}));
+    }
+};
+
+QTEST_MAIN(TestWindowCommands)
+#include "tst_windowcommands.moc"
