@@ -339,6 +339,27 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
     }
 
+    void draggingTheDividerWidensTheColumn_data() {
+        QTest::addColumn<int>("by");
+        QTest::newRow("wider") << 150;
+        QTest::newRow("narrower") << -100;
+    }
+    void draggingTheDividerWidensTheColumn() {
+        QFETCH(int, by);
+        ShownList list;
+        list.view.setColumnWidthTwips(7000);
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        const int width = list.view.columnWidth(0);
+        QWidget* header = list.view.header()->viewport();
+        const QPoint divider(width - 1, header->height() / 2);
+        QTest::mousePress(header, Qt::LeftButton, {}, divider);
+        QTest::mouseMove(header, divider + QPoint(by / 2, 0));
+        QTest::mouseMove(header, divider + QPoint(by, 0));
+        QTest::mouseRelease(header, Qt::LeftButton, {}, divider + QPoint(by, 0));
+        QCOMPARE(list.view.columnWidth(0), width + by);
+        QVERIFY(!list.view.selectionModel()->hasSelection());
+    }
+
     void clickingTheHeaderSelectsNothing() {
         ShownList list;
         QVERIFY(QTest::qWaitForWindowExposed(&list.view));
