@@ -331,10 +331,11 @@ private Q_SLOTS:
     // Closing the window while a save or a folder walk yields ends the command there: nothing
     // more is written or added, and a file being replaced keeps its old content.
     void closingEndsALongCommand_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("button"); // 0: a folder dropped onto ListView1
         QTest::newRow("text file") << 6;
         QTest::newRow("comma file") << 2;
         QTest::newRow("folder import") << 4;
+        QTest::newRow("dropped folder") << 0;
     }
     void closingEndsALongCommand() {
         QFETCH(int, button);
@@ -355,15 +356,19 @@ private Q_SLOTS:
                 window.close();
         };
 
-        QTest::mouseClick(window.button(button), Qt::LeftButton);
+        if (button == 0)
+            dropOnto(&window.fileList(), {tree.path()});
+        else
+            QTest::mouseClick(window.button(button), Qt::LeftButton);
 
         QVERIFY(rig.events.ending);
         QVERIFY(!window.isVisible());
         QCOMPARE(rig.events.yields, yieldsBefore + 1);
         QCOMPARE(readAll(target), QByteArray("old content\r\n"));
         QCOMPARE(window.fileList().EntryCount(), entriesBefore);
-        // No step after the yield ran: the hourglass was never taken back.
-        QCOMPARE(window.windowPointer().pointer(), PointerShape::Hourglass);
+        // No step after the yield ran: the hourglass was never taken back (a drop shows none).
+        QCOMPARE(window.windowPointer().pointer(),
+                 button == 0 ? PointerShape::Default : PointerShape::Hourglass);
         for (const auto& box : rig.boxes.shown)
             QVERIFY2(box.title != QStringLiteral("Application Error"), qPrintable(box.text));
         QCOMPARE(QDir(rig.folder.path())
