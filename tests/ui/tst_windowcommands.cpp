@@ -145,6 +145,20 @@ private Q_SLOTS:
         QCOMPARE(window.results().store().size(), 3);
     }
 
+    // The list shows what the commands did before the event loop runs again.
+    void resultsShowAtOnce() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        extractRows(rig);
+        QCOMPARE(window.results().rowCount(), 3);
+        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QCOMPARE(window.results().rowCount(), 6);
+        QCOMPARE(window.results().data(window.results().index(5, 0), Qt::DisplayRole).toString(),
+                 QStringLiteral("12345"));
+        QTest::mouseClick(window.button(9), Qt::LeftButton);
+        QCOMPARE(window.results().rowCount(), 0);
+    }
+
     void folderImport_data() {
         QTest::addColumn<QStringList>("answers"); // typed extension; empty: Cancel
         QTest::addColumn<bool>("chooseFolder");
