@@ -4,6 +4,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
 #include "ui/SettingsKeys.h"
+#include "ui/Twips.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -11,20 +12,49 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <span>
 
 namespace {
 
-// Layout units: 15 twips to the logical pixel.
-constexpr int px(int twips) {
-    return twips / 15;
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(left, top, width, height);
 }
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
+} // namespace
+
+int captionShortfall(const QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) - room.width();
+}
+
+namespace {
+
+// The designed widths were made for Windows' option buttons. Where Qt's indicator and the
+// substitute font need a few pixels more, a caption grows to the right, up to `limitTwips` (where
+// the next control begins), rather than being clipped.
+void fitCaption(QAbstractButton* button, int limitTwips) {
+    const int wanted = std::min(button->width() + captionShortfall(button), Twips::toPixels(limitTwips));
+    if (wanted > button->width())
+        button->resize(wanted, button->height());
+}
+
+// Qt's own frame is drawn with a grey fill that would leave white patches behind the option
+// buttons; the classic etched frame has none.
+void useEtchedFrame(QGroupBox* frame) {
+    if (QStyle* etched = QStyleFactory::create(QStringLiteral("Windows"))) {
+        etched->setParent(frame);
+        frame->setStyle(etched);
+    }
 }
 
 const QString NotNumericMessage = QStringLiteral("Must be numeric entry.");
@@ -191,16 +221,19 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     Impl& d = *m_impl;
     const QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
 
+    // Qt's styles fill option buttons and frames from the button colour too, not only the
+    // window colour: both must be white for them to sit on the white window without patches.
     auto whiten = [](QWidget* w) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::Button, Qt::white);
         w->setPalette(p);
         w->setAutoFillBackground(true);
     };
     auto makeOption = [&](int n, const char* caption, QWidget* parent, QRect place) {
         auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
         b->setObjectName(SettingsKeys::Option[n].key());
-        b->setGeometry(place);
+        Twips::place(b, place);
         b->setFont(font);
         whiten(b);
         d.options[n] = b;
@@ -208,7 +241,7 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     auto makeText = [&](int n, QWidget* parent, QRect place) {
         auto* t = new TextBox(parent);
         t->setObjectName(SettingsKeys::Text[n].key());
-        t->setGeometry(place);
+        Twips::place(t, place);
         t->setFont(font);
         t->setMaxLength(std::numeric_limits<int>::max()); // no length limit
         d.texts[n] = t;
@@ -216,7 +249,8 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     auto makeFrame = [&](int n, const char* caption, QWidget* parent, QRect place) {
         auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
         f->setObjectName(QStringLiteral("Frame%1").arg(n));
-        f->setGeometry(place);
+        Twips::place(f, place);
+        useEtchedFrame(f);
         f->setFont(font);
         whiten(f);
         d.frames[n] = f;
@@ -247,6 +281,15 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     makeOption(10, "Tab", d.frames[4], twipsRect(240, 1350, 615, 255));
     makeOption(11, "Others:", d.frames[4], twipsRect(240, 1700, 975, 255));
     makeText(5, d.frames[4], twipsRect(1320, 1680, 3615, 345));
+
+    // Widths up to the next control: the text boxes, the frames' right edges.
+    for (int n : {1, 2, 3, 4})
+        fitCaption(d.options[n], 3840 - 240 - 30);
+    fitCaption(d.options[5], 7800 - 240);
+    fitCaption(d.options[6], 7800 - 240);
+    for (int n : {7, 8, 9, 10})
+        fitCaption(d.options[n], 7800 - 240 - 120);
+    fitCaption(d.options[11], 1320 - 240 - 30);
 
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class MessageBoxService;
+class QAbstractButton;
 class SettingsStore;
 class QLineEdit;
 class QRadioButton;
@@ -31,3 +32,6 @@ private:
     struct Impl;
     Impl* m_impl;
 };
+
+// How many pixels an option button's caption lacks to show whole (0 or less: it fits).
+int captionShortfall(const QAbstractButton* button);

@@ -95,9 +95,16 @@ private Q_SLOTS:
                  parent == QLatin1String("window") ? w.widget.objectName() : parent);
         if (parent == QLatin1String("window"))
             QCOMPARE(control->parentWidget(), &w.widget);
-        QCOMPARE(control->geometry(), place);
-        if (auto* button = qobject_cast<QRadioButton*>(control))
+        if (auto* button = qobject_cast<QRadioButton*>(control)) {
+            // An option button may grow to the right so that its caption is never clipped.
+            QCOMPARE(button->geometry().topLeft(), place.topLeft());
+            QCOMPARE(button->height(), place.height());
+            QVERIFY(button->width() >= place.width());
+            QVERIFY2(captionShortfall(button) <= 0, "caption clipped");
             QCOMPARE(button->text(), caption);
+        } else {
+            QCOMPARE(control->geometry(), place);
+        }
         if (auto* frame = qobject_cast<QGroupBox*>(control))
             QCOMPARE(frame->title(), caption);
         QCOMPARE(control->font().family(), QStringLiteral("Arial"));
