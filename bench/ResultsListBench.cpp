@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
                 double(qsizetype(model.store().memoryUsed()) - textBytes) / double(rows));
 
     const double storeMb = residentMb() - baseMb;
-    std::printf("resident growth, store    %.0f MB (%.1f bytes/row beyond the text)\n", storeMb,
+    std::printf("resident before flush     %.0f MB (%.1f bytes/row beyond the text; the store alone\n"
+                "                          unless BATCH)\n", storeMb,
                 (storeMb * 1048576.0 - double(textBytes)) / double(rows));
 
     timer.restart();
