@@ -17,14 +17,14 @@ enum class Option {
 };
 constexpr int OptionCount = int(Option::Help) + 1;
 
-struct OptionSpec {
+struct OptionInfo {
     const char* longName;
     char shortName; // 0: none
     Option option;
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, OptionCount> Options = {{
+constexpr std::array<OptionInfo, OptionCount> Options = {{
     {"--start-number", 0, Option::StartNumber, true},
     {"--start-marker", 0, Option::StartMarker, true},
     {"--end-number", 0, Option::EndNumber, true},
@@ -36,17 +36,17 @@ constexpr std::array<OptionSpec, OptionCount> Options = {{
     {"--help", 'h', Option::Help, false},
 }};
 
-const OptionSpec* findLong(const QString& name) {
-    for (const auto& spec : Options)
-        if (name == QLatin1StringView(spec.longName))
-            return &spec;
+const OptionInfo* findLong(const QString& name) {
+    for (const auto& entry : Options)
+        if (name == QLatin1StringView(entry.longName))
+            return &entry;
     return nullptr;
 }
 
-const OptionSpec* findShort(QChar name) {
-    for (const auto& spec : Options)
-        if (spec.shortName != 0 && name == QLatin1Char(spec.shortName))
-            return &spec;
+const OptionInfo* findShort(QChar name) {
+    for (const auto& entry : Options)
+        if (entry.shortName != 0 && name == QLatin1Char(entry.shortName))
+            return &entry;
     return nullptr;
 }
 
@@ -91,7 +91,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
             continue;
         }
 
-        const OptionSpec* spec = nullptr;
+        const OptionInfo* entry = nullptr;
         QString name = argument;
         std::optional<QString> attached;
         if (argument.startsWith(QLatin1StringView("--"))) {
@@ -100,20 +100,20 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                 name = argument.left(equals);
                 attached = argument.mid(equals + 1);
             }
-            spec = findLong(name);
+            entry = findLong(name);
         } else {
             name = argument.left(2);
-            spec = findShort(argument[1]);
+            entry = findShort(argument[1]);
             if (argument.size() > 2)
                 attached = argument.mid(2); // -oFILE
         }
-        if (!spec)
+        if (!entry)
             return malformed(QStringLiteral("unknown option ") + quoted(name));
-        if (spec->option == Option::Help)
+        if (entry->option == Option::Help)
             return {ParsedCommandLine::Kind::Help, {}, {}};
 
         QString value;
-        if (spec->takesValue) {
+        if (entry->takesValue) {
             if (attached) {
                 value = *attached;
             } else if (i + 1 < arguments.size()) {
@@ -127,7 +127,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              QStringLiteral(" takes no value"));
         }
 
-        const auto slot = std::size_t(spec->option);
+        const auto slot = std::size_t(entry->option);
         if (values[slot]) {
             const QString first = spelled[slot] == name
                                       ? quoted(name)
