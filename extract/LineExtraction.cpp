@@ -6,7 +6,9 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 
+#include <bit>
 #include <bitset>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -253,6 +255,32 @@ private:
             appendRow(m_sink, trimSpaces(line.substr(start, end - start)));
     }
 
+    // The position of the next `separator` at or after `at`, or `size`. Fields are short, so a
+    // library search call per field costs more than the search; bytes are tested eight at a time.
+    template <class Unit>
+    static std::size_t nextUnit(const Unit* data, std::size_t at, std::size_t size, Unit separator) {
+        if constexpr (sizeof(Unit) == 1) {
+            constexpr std::uint64_t ones = 0x0101010101010101ull;
+            constexpr std::uint64_t highs = 0x8080808080808080ull;
+            const std::uint64_t pattern = ones * static_cast<unsigned char>(separator);
+            for (; at + 8 <= size; at += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + at, 8);
+                const std::uint64_t x = word ^ pattern; // a zero byte where the separator is
+                const std::uint64_t found = (x - ones) & ~x & highs;
+                if (found) {
+                    if constexpr (std::endian::native == std::endian::little)
+                        return at + std::size_t(std::countr_zero(found) / 8);
+                    else
+                        return at + std::size_t(std::countl_zero(found) / 8);
+                }
+            }
+        }
+        while (at < size && data[at] != separator)
+            ++at;
+        return at;
+    }
+
     // Fields are short: a plain scan beats a library search call per field.
     template <class Unit> void cutAtUnit(View<Unit> line, std::size_t at, Unit separator) {
         const Unit* const data = line.data();
@@ -261,9 +289,7 @@ private:
         for (;;) {
             field(line, start, at);
             start = at + 1;
-            at = start;
-            while (at < size && data[at] != separator)
-                ++at;
+            at = nextUnit(data, start, size, separator);
             if (at == size)
                 break;
         }

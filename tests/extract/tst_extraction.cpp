@@ -6,6 +6,7 @@
 #include "tests/fakes/FakeWindow.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -336,6 +337,40 @@ private Q_SLOTS:
         QCOMPARE(h.run(), RunOutcome::Completed);
         QVERIFY(h.sink.rows.isEmpty());
         QVERIFY(h.boxes.shown.isEmpty());
+    }
+
+    // Random lines against the rule stated plainly: a line holding the separator is split at every
+    // occurrence, and each non-empty field, without its surrounding spaces, is a row.
+    void delimiterMatchesTheRuleOnRandomLines() {
+        QRandomGenerator random(8122026);
+        const char alphabet[] = {'a', 'b', ' ', ',', '-', 'x', '\t'};
+        for (const QString& separator : {QStringLiteral(","), QStringLiteral("--"), QStringLiteral(" ")}) {
+            Harness h;
+            h.settings.settings = delimited(DelimiterChoice::Other, separator);
+            QByteArray content;
+            QStringList expected;
+            for (int line = 0; line < 400; ++line) {
+                QString text;
+                const int length = int(random.bounded(40));
+                for (int i = 0; i < length; ++i)
+                    text.append(QLatin1Char(alphabet[random.bounded(int(sizeof alphabet))]));
+                content.append(text.toLatin1()).append('\n');
+                if (!text.contains(separator))
+                    continue;
+                for (QString field : text.split(separator)) {
+                    if (field.isEmpty())
+                        continue;
+                    while (field.startsWith(u' '))
+                        field.remove(0, 1);
+                    while (field.endsWith(u' '))
+                        field.chop(1);
+                    expected << field;
+                }
+            }
+            h.addFile(content);
+            h.run();
+            QCOMPARE(h.sink.rows, expected);
+        }
     }
 
     void longLineAndManyLines() {
