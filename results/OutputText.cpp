@@ -137,6 +137,28 @@ void RowWriter::endRow() {
         m_out.write(std::string_view("\r\n", 2));
 }
 
+namespace {
+
+// Rows are mostly a few bytes long: fixed-size copies the compiler turns into single moves beat
+// a library call per row. Nothing outside [from, from + n) is read.
+inline void copyRowBytes(char* to, const char* from, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+} // namespace
+
 void RowWriter::appendCodePageRow(std::string_view bytes) {
     if (m_encoding == OutputEncoding::CodePage) {
         // The common case, once per row of single-byte input: one copy into the buffer.
@@ -145,8 +167,7 @@ void RowWriter::appendCodePageRow(std::string_view bytes) {
         if (char* at = m_out.tryAppend(bytes.size() + (lines ? 2 : comma ? 1 : 0))) {
             if (comma)
                 *at++ = ',';
-            if (!bytes.empty())
-                std::memcpy(at, bytes.data(), bytes.size());
+            copyRowBytes(at, bytes.data(), bytes.size());
             if (lines) {
                 at[bytes.size()] = '\r';
                 at[bytes.size() + 1] = '\n';
