@@ -49,14 +49,12 @@ public:
     std::uint64_t bytesOut = 0;
 };
 
-class Quiet : public MessageBoxService, public WindowPointer, public EventQueue, public ErrorReporter {
+class Quiet : public MessageBoxService, public EventQueue, public ErrorReporter {
 public:
     MessageAnswer show(const QString& text, const QString&, MessageIcon, MessageButtons) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return MessageAnswer::Ok;
     }
-    void setPointer(PointerShape) override {}
-    PointerShape pointer() const override { return PointerShape::Default; }
     void yield() override {}
     void reportApplicationError(const QString&, int step, const QString& d) override {
         std::fprintf(stderr, "error: %s at line %d\n", qPrintable(d), step);
@@ -201,13 +199,14 @@ int main(int argc, char** argv) {
 
     auto engine = [&](const char* what, const ExtractionSettings& settings) {
         Quiet quiet;
+        NoWindowPointer pointer;
         OneFile files(path);
         Fixed fixed;
         fixed.settings = settings;
         CountingSink sink;
         const double secs = seconds([&] {
             executeCommand(quiet, QStringLiteral("PushButton7_Click"), [&](CommandRun& run) {
-                runExtraction({files, fixed, sink, quiet, quiet, quiet}, run);
+                runExtraction({files, fixed, sink, pointer, quiet, quiet}, run);
             });
         });
         report(what, secs, sink.rows);

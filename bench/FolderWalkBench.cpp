@@ -29,15 +29,6 @@
 
 namespace {
 
-class NoPointer : public WindowPointer {
-public:
-    void setPointer(PointerShape shape) override { m_shape = shape; }
-    PointerShape pointer() const override { return m_shape; }
-
-private:
-    PointerShape m_shape = PointerShape::Default;
-};
-
 // 100 top folders, each holding the rest evenly; every folder holds `filesPerFolder` files.
 bool buildTree(const QString& root, int folders, int filesPerFolder) {
     const int top = std::max(1, std::min(100, folders));
@@ -84,7 +75,7 @@ double timeImport(const QString& root, FileListView& list, int& entries) {
     FakeFolderBrowser browser;
     browser.answers.push_back(root);
     FakeSettingsStore store;
-    NoPointer pointer;
+    NoWindowPointer pointer;
     QtEventQueue events;
     FakeMessageBox boxes;
     MessageBoxErrorReporter reporter(boxes);

@@ -50,15 +50,6 @@ public:
     }
 };
 
-class NoPointer : public WindowPointer {
-public:
-    void setPointer(PointerShape shape) override { m_shape = shape; }
-    PointerShape pointer() const override { return m_shape; }
-
-private:
-    PointerShape m_shape = PointerShape::Default;
-};
-
 class NoShell : public Shell {
 public:
     bool openUrl(const QString&) override { return true; }
@@ -90,7 +81,7 @@ int main(int argc, char** argv) {
     PrintedBoxes boxes;
     MessageBoxErrorReporter reporter(boxes);
     ChosenPath dialog;
-    NoPointer pointer;
+    NoWindowPointer pointer;
     QtEventQueue events;
     QtClipboard clipboard;
     NoShell shell;

@@ -54,16 +54,6 @@ private:
     int m_reports = 0;
 };
 
-// There is no window, so no pointer to show.
-class NoPointer : public WindowPointer {
-public:
-    void setPointer(PointerShape shape) override { m_shape = shape; }
-    PointerShape pointer() const override { return m_shape; }
-
-private:
-    PointerShape m_shape = PointerShape::Default;
-};
-
 // There are no window events to let through. The yield before each file is still the place to
 // stop a run whose output can no longer be written: `shouldStop` is asked there.
 class ConsoleEvents : public EventQueue {

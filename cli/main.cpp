@@ -124,7 +124,7 @@ private:
 int runTool(const CommandLine& line) {
     ConsoleMessages messages;
     ConsoleErrorReporter reporter;
-    NoPointer pointer;
+    NoWindowPointer pointer;
     ArgumentFileList files(line.files);
     FixedSettings settings(line.settings);
 
