@@ -4,17 +4,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "platform/QtClipboard.h"
-#include "platform/QtEventQueue.h"
-#include "platform/QtFileDialog.h"
-#include "platform/QtFolderBrowser.h"
-#include "platform/QtMessageBox.h"
-#include "platform/QtSettingsStore.h"
-#include "platform/QtShell.h"
-#include "platform/QtTextPrompt.h"
-#include "platform/SystemClock.h"
-#include "platform/XlsxSpreadsheet.h"
-#include "ui/MainWindow.h"
+#include "app/DesktopServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,25 +23,13 @@ int main(int argc, char** argv) {
 
     // Start-up as the program does it, with a store that has the start-up picture switched off.
     QTemporaryDir dir;
-    QtSettingsStore settings(dir.filePath(QStringLiteral("Quorvane.conf")));
-    settings.WriteSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
-    QtMessageBox messages;
-    QtFileDialog fileDialog;
-    QtShell shell;
-    SystemClock clock;
-    SystemRandom random;
-    QtEventQueue events;
-    QtTextPrompt prompt;
-    QtFolderBrowser folderBrowser;
-    QtClipboard clipboard;
-    XlsxSpreadsheet spreadsheet(shell, clock);
+    DesktopServices services(dir.filePath(QStringLiteral("Quorvane.conf")));
+    services.settings.WriteSetting(QStringLiteral("ShowAgain"), QStringLiteral("1"));
     const double appSeconds = double(sinceStart.nsecsElapsed()) / 1e9;
 
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(MainWindowServices{messages, settings, fileDialog, shell, clock, random,
-                                         events, prompt, folderBrowser, clipboard, spreadsheet},
-                      QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    MainWindow window(services.forWindow(), QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     window.Form_Load();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -63,9 +41,9 @@ int main(int argc, char** argv) {
     // next to nothing.
     timer.restart();
     for (long long i = 0; i < yields; ++i)
-        events.yield();
+        services.events.yield();
     const double yieldSeconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("yield with nothing pending: %.1f ns each (%lld yields, events processed %d times)\n",
-                yieldSeconds * 1e9 / double(yields), yields, events.processedCount());
+                yieldSeconds * 1e9 / double(yields), yields, services.events.processedCount());
     return 0;
 }
