@@ -23,7 +23,9 @@ QString overwriteQuestion(const QString& path) {
 QString fileErrorText(int error, const QString& fallback) {
     switch (error) {
     case ENOSPC:
+#ifdef EDQUOT // not every C library knows disk quotas
     case EDQUOT:
+#endif
     case EFBIG:
         return ErrorText::DiskFull;
     case EACCES:
