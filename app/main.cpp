@@ -1,4 +1,5 @@
 #include "app/DesktopServices.h"
+#include "support/ShippedFiles.h"
 
 #include <QApplication>
 
@@ -7,7 +8,8 @@ int main(int argc, char** argv) {
     // The program keeps no command line: arguments are Qt's own or ignored.
 
     DesktopServices services;
-    MainWindow window(services.forWindow(), QCoreApplication::applicationDirPath());
+    MainWindow window(services.forWindow(),
+                      shippedFilesFolder(QCoreApplication::applicationDirPath()));
     // The extension prompt and the folder browser open over the window they serve.
     services.prompt.setOwner(&window);
     services.folderBrowser.setOwner(&window);
