@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The program keeps no command line: arguments are Qt's own or ignored.
 
+    // The desktop's menu entry, so that a Wayland desktop shows the window under its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvane.tessaly"));
+
     DesktopServices services;
     MainWindow window(services.forWindow(),
                       shippedFilesFolder(QCoreApplication::applicationDirPath()));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Draws the start-up picture and the application icon with ImageMagick and Liberation Sans.
+# Draws the start-up picture and the application icon (the window's 64 pixels and the desktop
+# menu's 256; app/icon/tessaly.svg is the same drawing) with ImageMagick and Liberation Sans.
 #   app/art/draw_pictures.sh        (run from the repository's top folder)
 set -euo pipefail
 out=app/shipped/Splash/tessaly-start.png
 icon=app/icon/tessaly.png
+icon256=app/icon/tessaly-256.png
 bold=/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
 regular=/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 mono=/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf
@@ -40,3 +42,11 @@ convert -size 64x64 xc:none \
   -draw 'rectangle 12,34 51,39' -draw 'rectangle 12,44 51,49' \
   -fill '#ffc43d' -draw 'rectangle 26,10 37,53' \
   -strip "$icon"
+
+# The same icon four times larger, for the desktop's menus and launchers.
+convert -size 256x256 xc:none \
+  -fill '#0f4c5c' -draw 'roundrectangle 8,8 247,247 40,40' \
+  -fill '#ffffff' -draw 'rectangle 48,56 207,79' -draw 'rectangle 48,96 207,119' \
+  -draw 'rectangle 48,136 207,159' -draw 'rectangle 48,176 207,199' \
+  -fill '#ffc43d' -draw 'rectangle 104,40 151,215' \
+  -strip "$icon256"
