@@ -25,3 +25,18 @@ install(FILES app/icon/tessaly.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hi
 install(FILES app/icon/tessaly-256.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
   RENAME tessaly.png)
 install(FILES app/icon/tessaly.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual pages carry the version; installed compressed, as Debian keeps them.
+set(TESSALY_MAN_PAGES tessaly tessaly-extract)
+set(man_outputs)
+foreach(page IN LISTS TESSALY_MAN_PAGES)
+  configure_file(packaging/${page}.1.in ${CMAKE_BINARY_DIR}/man/${page}.1 @ONLY)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.1.gz
+    COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/man/${page}.1
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${page}.1
+    VERBATIM)
+  list(APPEND man_outputs ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+endforeach()
+add_custom_target(tessaly_man ALL DEPENDS ${man_outputs})
+install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
