@@ -40,3 +40,7 @@ foreach(page IN LISTS TESSALY_MAN_PAGES)
 endforeach()
 add_custom_target(tessaly_man ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Where bash-completion looks for a command's completion when it is first needed.
+install(FILES packaging/tessaly-extract.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tessaly-extract)
