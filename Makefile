@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 NINJA_JOBS ?=
 
-.PHONY: run test build build-asan deps bench clean
+.PHONY: run test build build-asan deps bench package clean
 
 deps:
 	scripts/install-deps
@@ -31,6 +31,10 @@ test: build build-asan
 
 bench: build
 	$(BUILD)/bench/tessaly-bench
+
+# The Debian package tessaly_<version>_<arch>.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
