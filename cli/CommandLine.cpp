@@ -243,7 +243,8 @@ Output:
   -o, --output FILE     write to FILE instead of standard output; a FILE
                         is replaced only once the run has completed and all
                         of the output is written, never left half written
-                        (a device or a pipe is written to directly)
+                        (a device or a pipe is written to directly, and so
+                        is a FILE in a folder where no new file may be made)
   -h, --help            show this text and exit
   --                    every argument after this one is a FILE
 

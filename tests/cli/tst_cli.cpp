@@ -1,9 +1,14 @@
+#include "tests/fakes/FailingDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
 
 // Runs the real tessaly-extract on real files and checks its bytes, messages and exit status.
 
@@ -48,8 +53,11 @@ class TestCli : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    Result run(const QStringList& arguments, const QString& stdoutFile = {}) {
+    Result run(const QStringList& arguments, const QString& stdoutFile = {},
+               const std::function<void()>& inChild = {}) {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.setProgram(QStringLiteral(TESSALY_EXTRACT));
         process.setArguments(arguments);
         process.setWorkingDirectory(m_dir.path());
@@ -89,6 +97,10 @@ private Q_SLOTS:
         writeFile("wide.txt", utf16le(QStringLiteral(u"\uFEFFid \u0101\nb c\n")));
         writeFile("fits16.txt", utf16le(QStringLiteral(u"\u00FEx y\n")));
         writeFile("spaces.txt", "  one  \n\n");
+        QByteArray rows; // 87,500 rows: 1,050,000 bytes of output
+        for (int i = 0; i < 87500; ++i)
+            rows += QByteArray::number(i).rightJustified(10, '0') + '\n';
+        writeFile("rows.txt", rows);
     }
 
     void extraction_data() {
@@ -365,6 +377,106 @@ private Q_SLOTS:
                  qPrintable(result.errLines[0]));
         // A device named with -o is written to, never replaced by a plain file.
         QVERIFY(!QFileInfo(device.filePath()).isFile());
+    }
+
+    void outputTheDiskCannotHoldLeavesTheOldFileWhole_data() {
+        QTest::addColumn<ShortDisk::Kind>("disk");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("reason");
+        // The large output is more than the writer's buffer and is cut where less is left over
+        // than a file device's own buffer would quietly have taken.
+        const qint64 large = (1 << 20) - 4096;
+        QTest::newRow("full tmpfs, large")
+            << ShortDisk::Kind::FullTmpfs << "rows.txt" << large << "No space left on device";
+        QTest::newRow("full tmpfs, five bytes")
+            << ShortDisk::Kind::FullTmpfs << "spaces.txt" << qint64(0) << "No space left on device";
+        QTest::newRow("size limit, large")
+            << ShortDisk::Kind::FileSizeLimit << "rows.txt" << large << "File too large";
+        QTest::newRow("size limit, five bytes")
+            << ShortDisk::Kind::FileSizeLimit << "spaces.txt" << qint64(0) << "File too large";
+    }
+    void outputTheDiskCannotHoldLeavesTheOldFileWhole() {
+        QFETCH(ShortDisk::Kind, disk);
+        QFETCH(QString, input);
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+        ShortDisk shortDisk(disk, m_dir.filePath(QStringLiteral("disk")));
+        if (!shortDisk.unavailable().isEmpty())
+            QSKIP(qPrintable(shortDisk.unavailable()));
+        const QString target = shortDisk.folder() + QStringLiteral("/out.txt");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("precious") == 8);
+        old.close();
+
+        QVERIFY(shortDisk.restrict(room));
+        const Result result = run({"--other", "", "-o", target, input});
+        shortDisk.release();
+
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errLines, QStringList{QStringLiteral("tessaly-extract: cannot write to ") +
+                                              target + QStringLiteral(": ") + reason});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("precious"));
+        QCOMPARE(QDir(shortDisk.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"out.txt"});
+    }
+
+    void outputInAFolderThatCannotBeWrittenIsWrittenInPlace_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QFile::Permissions>("filePermissions");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("after");
+        using S = QStringList;
+        const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner;
+        QTest::newRow("writable: in place, the old tail cut")
+            << S{"--delimiter", "space", "plain.txt"} << writable << 0
+            << QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n");
+        QTest::newRow("a warning: untouched")
+            << S{"--start-number", "", "--end-number", "2", "plain.txt"} << writable << 2
+            << QByteArray("old content, longer than the new one");
+        QTest::newRow("read-only: refused")
+            << S{"--delimiter", "space", "plain.txt"} << QFile::Permissions(QFile::ReadOwner) << 1
+            << QByteArray("old content, longer than the new one");
+    }
+    void outputInAFolderThatCannotBeWrittenIsWrittenInPlace() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QFile::Permissions, filePermissions);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, after);
+        const QString folder = m_dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/out.txt");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("old content, longer than the new one") > 0);
+        file.close();
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+        QVERIFY(file.setPermissions(filePermissions));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        bool refused = false;
+        {
+            const PermissionBitsHold hold;
+            refused = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::NewOnly);
+        }
+        Result result;
+        if (refused)
+            result =
+                run(arguments << "-o" << target, {}, &PermissionBitsHold::dropPermissionOverrides);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!refused || result.exitCode == 125)
+            QSKIP("a folder cannot be made unwritable here");
+
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &now), 0);
+        QCOMPARE(now.st_ino, before.st_ino); // the same file, not one put in its place
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
     }
 
     void argumentsThatAreNotUtf8AreRefused() {
