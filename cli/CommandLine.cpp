@@ -69,7 +69,9 @@ ParsedCommandLine malformed(const QString& reason) {
     return parsed;
 }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -131,7 +133,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         if (values[slot]) {
             const QString first = spelled[slot] == name
                                       ? quoted(name)
-                                      : quoted(spelled[slot]) + QStringLiteral(" (") + quoted(name) + QLatin1Char(')');
+                                      : quoted(spelled[slot]) + QStringLiteral(" (") +
+                                            quoted(name) + QLatin1Char(')');
             return malformed(QStringLiteral("option ") + first + QStringLiteral(" given twice"));
         }
         values[slot] = value;
@@ -142,7 +145,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     const auto value = [&](Option o) { return *values[std::size_t(o)]; };
 
     if (has(Option::StartNumber) && has(Option::StartMarker))
-        return malformed(QStringLiteral("--start-number and --start-marker cannot be used together"));
+        return malformed(
+            QStringLiteral("--start-number and --start-marker cannot be used together"));
     if (has(Option::EndNumber) && has(Option::EndMarker))
         return malformed(QStringLiteral("--end-number and --end-marker cannot be used together"));
     if (has(Option::Delimiter) && has(Option::Other))
@@ -152,12 +156,21 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                             has(Option::EndNumber) || has(Option::EndMarker);
     const bool byDelimiter = has(Option::Delimiter) || has(Option::Other);
     if (byPosition && byDelimiter)
-        return malformed(QStringLiteral("choose one method: the position options (--start-..., "
-                                        "--end-...) or a delimiter (--delimiter, --other), not both"));
+        return malformed(
+            QStringLiteral("choose one method: the position options (--start-..., "
+                           "--end-...) or a delimiter (--delimiter, --other), not both"));
     if (!byPosition && !byDelimiter)
         return malformed(QStringLiteral("no extraction method given: use --start-number, "
                                         "--start-marker, --end-number, --end-marker, --delimiter "
                                         "or --other"));
+    // The window's option buttons always choose both ends; on a command line a missing one is a
+    // slip that would otherwise give no rows and no word why.
+    if (byPosition && !has(Option::StartNumber) && !has(Option::StartMarker))
+        return malformed(QStringLiteral("the start of the column is missing: give --start-number "
+                                        "or --start-marker"));
+    if (byPosition && !has(Option::EndNumber) && !has(Option::EndMarker))
+        return malformed(QStringLiteral("the end of the column is missing: give --end-number or "
+                                        "--end-marker"));
 
     ParsedCommandLine parsed;
     CommandLine& line = parsed.line;
@@ -186,8 +199,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         } else {
             s.delimiter = delimiterNamed(value(Option::Delimiter));
             if (!s.delimiter)
-                return malformed(QStringLiteral("unknown delimiter ") + quoted(value(Option::Delimiter)) +
-                                 QStringLiteral(": use space, comma-space, comma or tab, or --other TEXT"));
+                return malformed(
+                    QStringLiteral("unknown delimiter ") + quoted(value(Option::Delimiter)) +
+                    QStringLiteral(": use space, comma-space, comma or tab, or --other TEXT"));
         }
     }
     line.files = files;
@@ -210,14 +224,13 @@ in the Windows-1252 code page, so UTF-8 passes through unchanged. Lines end at L
 reads as the one line "empty file". A FILE that does not exist gives no rows
 and no message.
 
-Extraction by start and end position (give at most one of each pair):
+Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
   --start-marker TEXT   the start as unique character(s) found in the line
   --end-number TEXT     the end as a number: the row holds at most this many
                         characters
   --end-marker TEXT     the end as unique character(s) found in the line
-  Each line gives at most one row. Giving only one end leaves the other one
-  unset, and then no rows come out.
+  Each line gives at most one row.
 
 Extraction by delimiter (give one):
   --delimiter NAME      cut every line at: space, comma-space, comma or tab;
@@ -230,7 +243,8 @@ Output:
   -o, --output FILE     write to FILE instead of standard output; a FILE
                         is replaced only once the run has completed and all
                         of the output is written, never left half written
-                        (a device or a pipe is written to directly)
+                        (a device or a pipe is written to directly, and so
+                        is a FILE in a folder where no new file may be made)
   -h, --help            show this text and exit
   --                    every argument after this one is a FILE
 
@@ -256,7 +270,8 @@ Exit status:
   1  the run completed but reported errors, or the output could not be written
   2  a warning ended the run, no FILE was given, or the command line was
      malformed (unknown option, missing value, an option given twice, both
-     methods or no method, both rules for one end, an unknown delimiter name)
+     methods or no method, both rules or no rule for one end, an unknown
+     delimiter name)
 
 Examples:
   tessaly-extract --start-number 3 --end-number 8 data.txt

@@ -6,16 +6,16 @@
 #include "extract/ExtractionRun.h"
 #include "results/OutputText.h"
 #include "results/RowStore.h"
+#include "results/SaveTarget.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -50,77 +50,6 @@ public:
     void appendUtf16Row(std::u16string_view) override {}
 };
 
-// Where the rows go: standard output, or a file replaced only when the whole output is written.
-class Output {
-public:
-    bool open(const std::optional<QString>& path) {
-        if (!path) {
-            m_name = QStringLiteral("standard output");
-            auto out = std::make_unique<QFile>();
-            // Unbuffered: the rows are gathered in the writer's own buffer already.
-            if (!out->open(1, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                           QFileDevice::DontCloseHandle)) {
-                m_error = out->errorString();
-                return false;
-            }
-            m_device = std::move(out);
-            return true;
-        }
-        m_name = *path;
-        const QFileInfo info(*path);
-        if (info.exists() && !info.isFile()) {
-            // A device or a pipe (/dev/null, a FIFO): it cannot be replaced, only written to.
-            // Renaming a finished file over it would turn a device into a plain file.
-            auto direct = std::make_unique<QFile>(*path);
-            if (info.isDir() || !direct->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-                m_error = info.isDir() ? QStringLiteral("it is a folder") : direct->errorString();
-                return false;
-            }
-            m_device = std::move(direct);
-            return true;
-        }
-        // A file is written beside its target and renamed over it when complete, so that a
-        // failed run never leaves a half-written file behind.
-        auto file = std::make_unique<QSaveFile>(*path);
-        file->setDirectWriteFallback(false);
-        if (!file->open(QIODevice::WriteOnly)) {
-            m_error = file->errorString();
-            return false;
-        }
-        m_saveFile = file.get();
-        m_device = std::move(file);
-        return true;
-    }
-
-    QIODevice& device() { return *m_device; }
-
-    bool commit() {
-        if (m_saveFile && !m_saveFile->commit()) {
-            m_error = m_saveFile->errorString();
-            return false;
-        }
-        return true;
-    }
-    // Leaves a file given with -o as it was.
-    void discard() {
-        // The temporary file goes when the uncommitted QSaveFile does.
-        if (m_saveFile)
-            m_saveFile->cancelWriting();
-    }
-
-    void failed(const QString& error) { m_error = error; }
-    void reportFailure() const {
-        printErrorLine(ProgramName + QStringLiteral(": cannot write to ") + m_name +
-                       QStringLiteral(": ") + m_error);
-    }
-
-private:
-    std::unique_ptr<QFileDevice> m_device;
-    QSaveFile* m_saveFile = nullptr;
-    QString m_name;
-    QString m_error;
-};
-
 int runTool(const CommandLine& line) {
     ConsoleMessages messages;
     ConsoleErrorReporter reporter;
@@ -129,12 +58,17 @@ int runTool(const CommandLine& line) {
     FixedSettings settings(line.settings);
 
     // Without files the run has nothing to write: it only says so.
-    Output output;
-    const bool writing = !line.files.isEmpty();
-    if (writing && !output.open(line.outputPath)) {
-        output.reportFailure();
+    SaveTarget output;
+    const QString outputName = line.outputPath.value_or(QStringLiteral("standard output"));
+    const auto cannotWrite = [&](const QString& why) {
+        printErrorLine(ProgramName + QStringLiteral(": cannot write to ") + outputName +
+                       QStringLiteral(": ") + why);
         return ExitWithErrors;
-    }
+    };
+    const bool writing = !line.files.isEmpty();
+    if (writing &&
+        !(line.outputPath ? output.open(*line.outputPath) : output.openHandle(STDOUT_FILENO)))
+        return cannotWrite(output.errorString());
 
     bool holdRows = false;
     for (const auto& path : line.files)
@@ -175,18 +109,15 @@ int runTool(const CommandLine& line) {
     }
     RowWriter& writer = holdRows ? *afterwards : *streaming;
     if (!writer.finish()) {
-        output.failed(writer.errorString());
         output.discard();
-        output.reportFailure();
-        return ExitWithErrors;
+        return cannotWrite(writer.errorString());
     }
-    if (!output.commit()) {
-        output.reportFailure();
-        return ExitWithErrors;
-    }
+    if (!output.commit())
+        return cannotWrite(output.errorString());
     if (writer.replacedCharacters() != 0) {
         // Only when an input file changed into UTF-16 while the run was under way.
-        printErrorLine(ProgramName + QStringLiteral(": ") + QString::number(writer.replacedCharacters()) +
+        printErrorLine(ProgramName + QStringLiteral(": ") +
+                       QString::number(writer.replacedCharacters()) +
                        QStringLiteral(" character(s) did not fit the output's code page and were "
                                       "written as \"?\""));
         return ExitWithErrors;

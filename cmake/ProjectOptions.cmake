@@ -1,7 +1,10 @@
 # Settings every target of the project's own code gets.
 add_library(tessaly_options INTERFACE)
 target_compile_options(tessaly_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Werror)
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+if(TESSALY_WERROR)
+  target_compile_options(tessaly_options INTERFACE -Werror)
+endif()
 target_compile_definitions(tessaly_options INTERFACE
   QT_NO_URL_CAST_FROM_STRING)
 if(TESSALY_SANITIZE)

@@ -7,6 +7,7 @@
 #include "results/ListData.h"
 #include "results/OutputText.h"
 #include "results/RowStore.h"
+#include "results/SaveTarget.h"
 #include "results/SaveTextCommand.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
@@ -30,8 +31,7 @@ OutputEncoding encodingFor(const ListData& list) {
 // Texts and separators to the file, encoded; a failed write ends the writer with its error.
 class CommaOutput {
 public:
-    CommaOutput(QIODevice& device, OutputEncoding encoding)
-        : m_out(device), m_encoding(encoding) {}
+    CommaOutput(QIODevice& device, OutputEncoding encoding) : m_out(device), m_encoding(encoding) {}
 
     void text(const QString& text) {
         m_scratch.clear();
@@ -87,7 +87,7 @@ void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, OutputEn
     errno = 0;
     if (!writer.finish())
         throw StepFailure{fileErrorText(errno, writer.errorString())};
-    target.commit();
+    commitSaving(target);
     if (writer.replacedCharacters() > 0)
         throw StepFailure{CharactersReplacedText};
 }
@@ -103,8 +103,8 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
         return;
 
     const OutputEncoding encoding = encodingFor(list);
-    SaveTarget target(path);
-    target.open();
+    SaveTarget target;
+    openForSaving(target, path);
     if (const auto* results = dynamic_cast<const RowStoreList*>(&list)) {
         writeResultsCommaJoined(results->store(), target, encoding, events);
         return;
@@ -136,7 +136,7 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
     }
 
     out.finish();
-    target.commit();
+    commitSaving(target);
     if (out.replaced() > 0)
         throw StepFailure{CharactersReplacedText};
 }

@@ -7,12 +7,9 @@
 #include "platform/WindowPointer.h"
 #include "results/OutputText.h"
 #include "results/RowStore.h"
+#include "results/SaveTarget.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -61,70 +58,14 @@ QString askSavePath(FileDialog& dialog, CommandRun& run) {
     return path;
 }
 
-SaveTarget::SaveTarget(QString path) : m_path(std::move(path)) {}
-
-SaveTarget::~SaveTarget() { discard(); }
-
-void SaveTarget::open() {
-    const QFileInfo info(m_path);
-    if (m_path.isEmpty() || info.isDir())
-        throw StepFailure{ErrorText::PathFileAccessError};
-    // A read-only file stays as it is, although its folder would let a new file take its place.
-    if (info.exists() && !info.isWritable())
-        throw StepFailure{ErrorText::PermissionDenied};
-    if (info.exists() && !info.isFile()) {
-        // A device or pipe cannot be replaced by a file; write to it as it is.
-        m_direct = std::make_unique<QFile>(m_path);
-        errno = 0;
-        if (!m_direct->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            const int error = errno;
-            const QString text = m_direct->errorString();
-            m_direct.reset();
-            throw StepFailure{fileErrorText(error, text)};
-        }
-        return;
-    }
-    m_saveFile = std::make_unique<QSaveFile>(m_path);
-    errno = 0;
-    if (!m_saveFile->open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        const QString text = m_saveFile->errorString();
-        m_saveFile.reset();
-        throw StepFailure{fileErrorText(error, text)};
-    }
+void openForSaving(SaveTarget& target, const QString& path) {
+    if (!target.open(path))
+        throw StepFailure{fileErrorText(target.errorNumber(), target.errorString())};
 }
 
-QIODevice& SaveTarget::device() {
-    if (m_saveFile)
-        return *m_saveFile;
-    return *m_direct;
-}
-
-void SaveTarget::commit() {
-    errno = 0;
-    if (m_saveFile) {
-        const bool ok = m_saveFile->commit();
-        const int error = errno;
-        const QString text = m_saveFile->errorString();
-        m_saveFile.reset();
-        if (!ok)
-            throw StepFailure{fileErrorText(error, text)};
-    } else if (m_direct) {
-        const bool ok = m_direct->flush();
-        const int error = errno;
-        const QString text = m_direct->errorString();
-        m_direct->close();
-        m_direct.reset();
-        if (!ok)
-            throw StepFailure{fileErrorText(error, text)};
-    }
-}
-
-void SaveTarget::discard() {
-    if (m_saveFile)
-        m_saveFile->cancelWriting();
-    m_saveFile.reset(); // a cancelled save file removes its temporary file
-    m_direct.reset();
+void commitSaving(SaveTarget& target) {
+    if (!target.commit())
+        throw StepFailure{fileErrorText(target.errorNumber(), target.errorString())};
 }
 
 void saveResultsAsText(const RowStore& results, const SaveServices& services, CommandRun& run) {
@@ -136,8 +77,10 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
     bool exists = false;
     run.step(120, [&] { exists = FileExists(path); });
     if (exists)
-        run.step(122, [&] { answer = services.messages.show(overwriteQuestion(path), ApplicationTitle,
-                                                           MessageIcon::None, MessageButtons::YesNo); });
+        run.step(122, [&] {
+            answer = services.messages.show(overwriteQuestion(path), ApplicationTitle,
+                                            MessageIcon::None, MessageButtons::YesNo);
+        });
     else
         run.step(124, [&] { answer = MessageAnswer::Yes; });
     if (answer != MessageAnswer::Yes) // 126
@@ -145,9 +88,9 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
 
     run.step(128, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
 
-    SaveTarget target(path);
+    SaveTarget target;
     // Nothing can be written where the file could not be opened: one report is enough.
-    if (run.step(130, [&] { target.open(); })) {
+    if (run.step(130, [&] { openForSaving(target, path); })) {
         // The encoding is decided once, for the rows as they are now.
         RowWriter writer(target.device(), chooseOutputEncoding(results), RowLayout::Lines);
         qsizetype n = 0;
@@ -178,7 +121,7 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
                 target.discard();
                 throw StepFailure{fileErrorText(error, writer.errorString())};
             }
-            target.commit();
+            commitSaving(target);
             if (writer.replacedCharacters() > 0)
                 throw StepFailure{CharactersReplacedText};
         });

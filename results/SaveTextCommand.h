@@ -2,16 +2,12 @@
 
 #include <QString>
 
-#include <memory>
-
 class CommandRun;
 class EventQueue;
 class FileDialog;
 class MessageBoxService;
-class QFile;
-class QIODevice;
-class QSaveFile;
 class RowStore;
+class SaveTarget;
 class WindowPointer;
 
 // What both save commands give the save dialog.
@@ -27,8 +23,8 @@ inline const SaveDialogSettings saveDialogSettings{
 
 QString overwriteQuestion(const QString& path);
 
-inline const QString AnotherSaveRunningText = QStringLiteral(
-    "Another save is still being written. Please wait until it has finished.");
+inline const QString AnotherSaveRunningText =
+    QStringLiteral("Another save is still being written. Please wait until it has finished.");
 inline const QString CharactersReplacedText = QStringLiteral(
     "Some results that changed while the file was being written hold characters the file's code "
     "page lacks; they were written as \"?\". Save again to keep them.");
@@ -63,33 +59,12 @@ private:
 // Steps 106 to 116 of both save commands: the save dialog with its settings. Empty when cancelled.
 QString askSavePath(FileDialog& dialog, CommandRun& run);
 
-// Where a save writes. A file is written to a temporary file beside it that replaces it only
-// once everything is written, so a save that fails leaves the old file whole. A target that is
-// no file but a device is written directly.
-class SaveTarget {
-public:
-    explicit SaveTarget(QString path);
-    ~SaveTarget();
-    SaveTarget(const SaveTarget&) = delete;
-    SaveTarget& operator=(const SaveTarget&) = delete;
-
-    // Throws StepFailure when the target cannot be written.
-    void open();
-    QIODevice& device();
-    // Puts the written file in place of the old one; throws StepFailure when that fails, and the
-    // old file then stays as it was.
-    void commit();
-    // Gives up: the old file stays as it was.
-    void discard();
-
-private:
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_saveFile;
-    std::unique_ptr<QFile> m_direct;
-};
-
 // The description of the last failed file operation, as the error report shows it.
 QString fileErrorText(int error, const QString& fallback);
+
+// SaveTarget's open() and commit() for a step: a failure throws StepFailure with its description.
+void openForSaving(SaveTarget& target, const QString& path);
+void commitSaving(SaveTarget& target);
 
 // "Save Results As Text File" (PushButton6_Click), steps 106 to 142: every row of the results,
 // each followed by CR LF.

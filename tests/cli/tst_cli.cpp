@@ -1,9 +1,14 @@
+#include "tests/fakes/FailingDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <sys/stat.h>
 
 // Runs the real tessaly-extract on real files and checks its bytes, messages and exit status.
 
@@ -24,7 +29,9 @@ QByteArray utf16le(const QString& text) {
     return bytes;
 }
 
-QByteArray bom() { return QByteArray("\xEF\xBB\xBF"); }
+QByteArray bom() {
+    return QByteArray("\xEF\xBB\xBF");
+}
 
 const QString TryHelp = QStringLiteral("Try 'tessaly-extract --help'.");
 
@@ -46,8 +53,11 @@ class TestCli : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    Result run(const QStringList& arguments, const QString& stdoutFile = {}) {
+    Result run(const QStringList& arguments, const QString& stdoutFile = {},
+               const std::function<void()>& inChild = {}) {
         QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.setProgram(QStringLiteral(TESSALY_EXTRACT));
         process.setArguments(arguments);
         process.setWorkingDirectory(m_dir.path());
@@ -81,10 +91,16 @@ private Q_SLOTS:
         writeFile("dashes.txt", "a-b\n-x\n");
         writeFile("-dash.txt", "p q\n");
         writeFile("empty.txt", "");
-        writeFile("utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9 na\xC3\xAFve\n\xC3\xBC" "ber \xE4\xB8\xAD\n");
+        writeFile("utf8.txt", "\xEF\xBB\xBF"
+                              "caf\xC3\xA9 na\xC3\xAFve\n\xC3\xBC"
+                              "ber \xE4\xB8\xAD\n");
         writeFile("wide.txt", utf16le(QStringLiteral(u"\uFEFFid \u0101\nb c\n")));
         writeFile("fits16.txt", utf16le(QStringLiteral(u"\u00FEx y\n")));
         writeFile("spaces.txt", "  one  \n\n");
+        QByteArray rows; // 87,500 rows: 1,050,000 bytes of output
+        for (int i = 0; i < 87500; ++i)
+            rows += QByteArray::number(i).rightJustified(10, '0') + '\n';
+        writeFile("rows.txt", rows);
     }
 
     void extraction_data() {
@@ -102,11 +118,12 @@ private Q_SLOTS:
                                << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") << S{} << 0;
         QTest::newRow("comma-space finds nothing")
             << S{"--delimiter", "comma-space", "csv.txt"} << QByteArray() << S{} << 0;
-        QTest::newRow("tab finds nothing") << S{"--delimiter", "tab", "plain.txt"} << QByteArray()
-                                           << S{} << 0;
+        QTest::newRow("tab finds nothing")
+            << S{"--delimiter", "tab", "plain.txt"} << QByteArray() << S{} << 0;
         QTest::newRow("files in the order given")
             << S{"--delimiter", "space", "latin.txt", "plain.txt", "latin.txt"}
-            << QByteArray("\xE9t\xE9\r\n\x80\r\n") + plainWords + "\xE9t\xE9\r\n\x80\r\n" << S{} << 0;
+            << QByteArray("\xE9t\xE9\r\n\x80\r\n") + plainWords + "\xE9t\xE9\r\n\x80\r\n"
+            << S{} << 0;
         QTest::newRow("numbers") << S{"--start-number", "1", "--end-number", "3", "plain.txt"}
                                  << QByteArray("abc\r\nghi\r\n") << S{} << 0;
         QTest::newRow("markers") << S{"--start-marker", ">", "--end-marker", "<", "page.html"}
@@ -114,7 +131,8 @@ private Q_SLOTS:
         QTest::newRow("values after =") << S{"--start-marker=>", "--end-marker=<", "page.html"}
                                         << QByteArray("Price\r\nCost\r\n") << S{} << 0;
         QTest::newRow("number and marker")
-            << S{"--start-number", "1", "--end-marker", "<", "page.html"} << QByteArray() << S{} << 0;
+            << S{"--start-number", "1", "--end-marker", "<", "page.html"} << QByteArray() << S{}
+            << 0;
         QTest::newRow("value beginning with a dash")
             << S{"--other", "-", "dashes.txt"} << QByteArray("a\r\nb\r\nx\r\n") << S{} << 0;
         QTest::newRow("an option name as a value")
@@ -122,42 +140,44 @@ private Q_SLOTS:
         QTest::newRow("empty other delimiter")
             << S{"--other", "", "plain.txt", "spaces.txt"}
             << QByteArray("abc def\r\nghi jkl\r\nx\r\none\r\n") << S{} << 0;
-        QTest::newRow("empty value after =") << S{"--other=", "spaces.txt"} << QByteArray("one\r\n")
-                                             << S{} << 0;
+        QTest::newRow("empty value after =")
+            << S{"--other=", "spaces.txt"} << QByteArray("one\r\n") << S{} << 0;
         QTest::newRow("double dash ends the options")
             << S{"--delimiter", "space", "--", "-dash.txt"} << QByteArray("p\r\nq\r\n") << S{} << 0;
         QTest::newRow("a marker outside ascii reaches the code page")
-            << S{"--start-marker", QStringLiteral(u"\u00E9"), "--end-marker", QStringLiteral(u"\u00E9"),
-                 "accent.txt"}
+            << S{"--start-marker", QStringLiteral(u"\u00E9"), "--end-marker",
+                 QStringLiteral(u"\u00E9"), "accent.txt"}
             << QByteArray("y\r\n") << S{} << 0;
         QTest::newRow("utf-8 input passes byte for byte")
             << S{"--other", "", "utf8.txt"}
-            << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC" "ber \xE4\xB8\xAD\r\n")
+            << QByteArray("\xEF\xBB\xBF"
+                          "caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC"
+                          "ber \xE4\xB8\xAD\r\n")
             << S{} << 0;
         QTest::newRow("utf-16 outside the code page gives utf-8")
             << S{"--delimiter", "space", "wide.txt"}
-            << bom() + "\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n" << S{} << 0;
+            << bom() + "\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n"
+            << S{} << 0;
         QTest::newRow("utf-16 outside the code page, comma joined")
             << S{"--delimiter", "space", "--comma", "wide.txt"}
             << bom() + "\xEF\xBB\xBFid,\xC4\x81,b,c" << S{} << 0;
         QTest::newRow("all of the output turns utf-8")
             << S{"--delimiter", "space", "latin.txt", "wide.txt"}
-            << bom() + "\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\n\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n"
+            << bom() +
+                   "\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\n\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n"
             << S{} << 0;
         QTest::newRow("utf-16 that fits stays in the code page")
             << S{"--delimiter", "space", "fits16.txt", "latin.txt"}
             << QByteArray("\xFEx\r\ny\r\n\xE9t\xE9\r\n\x80\r\n") << S{} << 0;
         QTest::newRow("empty file") << S{"--delimiter", "space", "empty.txt"}
                                     << QByteArray("empty\r\nfile\r\n") << S{} << 0;
-        QTest::newRow("missing file gives nothing") << S{"--delimiter", "space", "gone.txt", "plain.txt"}
-                                                    << plainWords << S{} << 0;
-        QTest::newRow("only one end") << S{"--start-number", "1", "plain.txt"} << QByteArray() << S{}
-                                      << 0;
+        QTest::newRow("missing file gives nothing")
+            << S{"--delimiter", "space", "gone.txt", "plain.txt"} << plainWords << S{} << 0;
         QTest::newRow("file named like an option value")
             << S{"--delimiter", "space", "-o", "-", "plain.txt"} << QByteArray() << S{} << 0;
 
-        QTest::newRow("no file") << S{"--delimiter", "space"} << QByteArray() << S{"No files added."}
-                                 << 2;
+        QTest::newRow("no file") << S{"--delimiter", "space"} << QByteArray()
+                                 << S{"No files added."} << 2;
         QTest::newRow("start number missing")
             << S{"--start-number", "", "--end-number", "3", "plain.txt", "csv.txt"} << QByteArray()
             << S{"You forgot to input the start position."} << 2;
@@ -197,25 +217,32 @@ private Q_SLOTS:
         using S = QStringList;
         QTest::newRow("no method") << S{"plain.txt"} << "no extraction method";
         QTest::newRow("nothing at all") << S{} << "no extraction method";
-        QTest::newRow("both methods") << S{"--start-number", "1", "--delimiter", "space", "plain.txt"}
-                                      << "not both";
+        QTest::newRow("both methods")
+            << S{"--start-number", "1", "--delimiter", "space", "plain.txt"} << "not both";
         QTest::newRow("both start rules")
             << S{"--start-number", "1", "--start-marker", "x", "plain.txt"}
             << "--start-number and --start-marker";
         QTest::newRow("both end rules") << S{"--end-number", "1", "--end-marker", "x", "plain.txt"}
                                         << "--end-number and --end-marker";
+        QTest::newRow("no end")
+            << S{"--start-number", "3", "plain.txt"}
+            << "end of the column is missing: give --end-number or --end-marker";
+        QTest::newRow("no start")
+            << S{"--end-marker", "<", "page.html"}
+            << "start of the column is missing: give --start-number or --start-marker";
         QTest::newRow("delimiter and other")
             << S{"--delimiter", "space", "--other", ";", "plain.txt"} << "--delimiter and --other";
-        QTest::newRow("unknown delimiter") << S{"--delimiter", "semicolon", "plain.txt"}
-                                           << "unknown delimiter 'semicolon'";
-        QTest::newRow("delimiter names are exact") << S{"--delimiter", "Space", "plain.txt"}
-                                                   << "unknown delimiter 'Space'";
-        QTest::newRow("unknown option") << S{"--delimiter", "space", "--fast", "plain.txt"}
-                                        << "unknown option '--fast'";
+        QTest::newRow("unknown delimiter")
+            << S{"--delimiter", "semicolon", "plain.txt"} << "unknown delimiter 'semicolon'";
+        QTest::newRow("delimiter names are exact")
+            << S{"--delimiter", "Space", "plain.txt"} << "unknown delimiter 'Space'";
+        QTest::newRow("unknown option")
+            << S{"--delimiter", "space", "--fast", "plain.txt"} << "unknown option '--fast'";
         QTest::newRow("unknown short option") << S{"-x", "plain.txt"} << "unknown option '-x'";
-        QTest::newRow("missing value") << S{"plain.txt", "--delimiter"} << "'--delimiter' needs a value";
-        QTest::newRow("missing output name") << S{"--delimiter", "space", "plain.txt", "-o"}
-                                             << "'-o' needs a value";
+        QTest::newRow("missing value")
+            << S{"plain.txt", "--delimiter"} << "'--delimiter' needs a value";
+        QTest::newRow("missing output name")
+            << S{"--delimiter", "space", "plain.txt", "-o"} << "'-o' needs a value";
         QTest::newRow("same option twice")
             << S{"--start-number", "1", "--end-number", "2", "--start-number", "1", "plain.txt"}
             << "'--start-number' given twice";
@@ -223,8 +250,8 @@ private Q_SLOTS:
                                      << "'--comma' given twice";
         QTest::newRow("output under both names")
             << S{"-o", "a", "--output", "b", "--delimiter", "space", "plain.txt"} << "given twice";
-        QTest::newRow("flag with a value") << S{"--comma=yes", "--delimiter", "space", "plain.txt"}
-                                           << "'--comma' takes no value";
+        QTest::newRow("flag with a value")
+            << S{"--comma=yes", "--delimiter", "space", "plain.txt"} << "'--comma' takes no value";
     }
     void malformedCommandLines() {
         QFETCH(QStringList, arguments);
@@ -251,10 +278,10 @@ private Q_SLOTS:
         QCOMPARE(result.errLines, QStringList());
         const QString help = QString::fromUtf8(result.out);
         QVERIFY(help.startsWith(QStringLiteral("Usage: tessaly-extract")));
-        for (const char* word : {"--start-number", "--start-marker", "--end-number", "--end-marker",
-                                 "--delimiter", "--other", "--comma", "--output", "--help",
-                                 "comma-space", "CR LF", "EF BB BF", "No files added.",
-                                 "Exit status", "at line"})
+        for (const char* word :
+             {"--start-number", "--start-marker", "--end-number", "--end-marker", "--delimiter",
+              "--other", "--comma", "--output", "--help", "comma-space", "CR LF", "EF BB BF",
+              "No files added.", "Exit status", "at line"})
             QVERIFY2(help.contains(QLatin1StringView(word)), word);
     }
 
@@ -267,12 +294,12 @@ private Q_SLOTS:
         QTest::newRow("comma joined, --output=")
             << S{"--comma", "--output=out.txt", "--delimiter", "comma", "csv.txt"}
             << QByteArray("1,2,3,4,5,6");
-        QTest::newRow("attached short value") << S{"-oout.txt", "--other", "", "spaces.txt"}
-                                              << QByteArray("one\r\n");
+        QTest::newRow("attached short value")
+            << S{"-oout.txt", "--other", "", "spaces.txt"} << QByteArray("one\r\n");
         QTest::newRow("utf-16 input") << S{"--delimiter", "space", "wide.txt", "-o", "out.txt"}
                                       << bom() + "\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n";
-        QTest::newRow("no rows empties the file") << S{"--delimiter", "tab", "-o", "out.txt", "csv.txt"}
-                                                  << QByteArray();
+        QTest::newRow("no rows empties the file")
+            << S{"--delimiter", "tab", "-o", "out.txt", "csv.txt"} << QByteArray();
     }
     void outputFileGetsTheSameBytes() {
         QFETCH(QStringList, arguments);
@@ -289,8 +316,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         using S = QStringList;
-        QTest::newRow("warning") << S{"--start-number", "", "--end-number", "2", "-o", "kept.txt",
-                                      "plain.txt"}
+        QTest::newRow("warning") << S{"--start-number", "",         "--end-number", "2", "-o",
+                                      "kept.txt",       "plain.txt"}
                                  << 2;
         QTest::newRow("no file") << S{"--delimiter", "space", "-o", "kept.txt"} << 2;
         QTest::newRow("malformed") << S{"--delimiter", "nope", "-o", "kept.txt", "plain.txt"} << 2;
@@ -325,7 +352,8 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.errLines.size(), 1);
-        QVERIFY2(result.errLines[0].startsWith(QStringLiteral("tessaly-extract: cannot write to ") + target),
+        QVERIFY2(result.errLines[0].startsWith(QStringLiteral("tessaly-extract: cannot write to ") +
+                                               target),
                  qPrintable(result.errLines[0]));
     }
 
@@ -349,6 +377,106 @@ private Q_SLOTS:
                  qPrintable(result.errLines[0]));
         // A device named with -o is written to, never replaced by a plain file.
         QVERIFY(!QFileInfo(device.filePath()).isFile());
+    }
+
+    void outputTheDiskCannotHoldLeavesTheOldFileWhole_data() {
+        QTest::addColumn<ShortDisk::Kind>("disk");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("reason");
+        // The large output is more than the writer's buffer and is cut where less is left over
+        // than a file device's own buffer would quietly have taken.
+        const qint64 large = (1 << 20) - 4096;
+        QTest::newRow("full tmpfs, large")
+            << ShortDisk::Kind::FullTmpfs << "rows.txt" << large << "No space left on device";
+        QTest::newRow("full tmpfs, five bytes")
+            << ShortDisk::Kind::FullTmpfs << "spaces.txt" << qint64(0) << "No space left on device";
+        QTest::newRow("size limit, large")
+            << ShortDisk::Kind::FileSizeLimit << "rows.txt" << large << "File too large";
+        QTest::newRow("size limit, five bytes")
+            << ShortDisk::Kind::FileSizeLimit << "spaces.txt" << qint64(0) << "File too large";
+    }
+    void outputTheDiskCannotHoldLeavesTheOldFileWhole() {
+        QFETCH(ShortDisk::Kind, disk);
+        QFETCH(QString, input);
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+        ShortDisk shortDisk(disk, m_dir.filePath(QStringLiteral("disk")));
+        if (!shortDisk.unavailable().isEmpty())
+            QSKIP(qPrintable(shortDisk.unavailable()));
+        const QString target = shortDisk.folder() + QStringLiteral("/out.txt");
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("precious") == 8);
+        old.close();
+
+        QVERIFY(shortDisk.restrict(room));
+        const Result result = run({"--other", "", "-o", target, input});
+        shortDisk.release();
+
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.errLines, QStringList{QStringLiteral("tessaly-extract: cannot write to ") +
+                                              target + QStringLiteral(": ") + reason});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("precious"));
+        QCOMPARE(QDir(shortDisk.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"out.txt"});
+    }
+
+    void outputInAFolderThatCannotBeWrittenIsWrittenInPlace_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QFile::Permissions>("filePermissions");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("after");
+        using S = QStringList;
+        const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner;
+        QTest::newRow("writable: in place, the old tail cut")
+            << S{"--delimiter", "space", "plain.txt"} << writable << 0
+            << QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n");
+        QTest::newRow("a warning: untouched")
+            << S{"--start-number", "", "--end-number", "2", "plain.txt"} << writable << 2
+            << QByteArray("old content, longer than the new one");
+        QTest::newRow("read-only: refused")
+            << S{"--delimiter", "space", "plain.txt"} << QFile::Permissions(QFile::ReadOwner) << 1
+            << QByteArray("old content, longer than the new one");
+    }
+    void outputInAFolderThatCannotBeWrittenIsWrittenInPlace() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QFile::Permissions, filePermissions);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, after);
+        const QString folder = m_dir.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/out.txt");
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("old content, longer than the new one") > 0);
+        file.close();
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+        QVERIFY(file.setPermissions(filePermissions));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        bool refused = false;
+        {
+            const PermissionBitsHold hold;
+            refused = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::NewOnly);
+        }
+        Result result;
+        if (refused)
+            result =
+                run(arguments << "-o" << target, {}, &PermissionBitsHold::dropPermissionOverrides);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!refused || result.exitCode == 125)
+            QSKIP("a folder cannot be made unwritable here");
+
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &now), 0);
+        QCOMPARE(now.st_ino, before.st_ino); // the same file, not one put in its place
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
     }
 
     void argumentsThatAreNotUtf8AreRefused() {

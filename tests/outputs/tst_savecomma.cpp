@@ -2,6 +2,7 @@
 
 #include "results/SaveComma.h"
 #include "results/SaveTextCommand.h"
+#include "tests/fakes/FailingDisk.h"
 #include "tests/fakes/TableList.h"
 
 #include <QTemporaryDir>
@@ -21,10 +22,11 @@ private Q_SLOTS:
             << one << Rows{{"x"}, {"y"}, {"z"}} << QByteArray("x,y,z");
         QTest::newRow("a single row") << one << Rows{{"x"}} << QByteArray("x");
         QTest::newRow("no rows") << one << Rows{} << QByteArray();
-        QTest::newRow("commas are not quoted") << one << Rows{{"a,b"}, {"c"}} << QByteArray("a,b,c");
+        QTest::newRow("commas are not quoted")
+            << one << Rows{{"a,b"}, {"c"}} << QByteArray("a,b,c");
         QTest::newRow("an empty row") << one << Rows{{"x"}, {""}, {"z"}} << QByteArray("x,,z");
-        QTest::newRow("two columns") << QStringList{"H1", "H2"} << Rows{{"p", "q"}}
-                                     << QByteArray("H1,H2,\r\np,q\r\n");
+        QTest::newRow("two columns")
+            << QStringList{"H1", "H2"} << Rows{{"p", "q"}} << QByteArray("H1,H2,\r\np,q\r\n");
         QTest::newRow("three columns, two rows")
             << QStringList{"A", "B", "C"} << Rows{{"1", "2", "3"}, {"", "x y", ""}}
             << QByteArray("A,B,C,\r\n1,2,3\r\n,x y,\r\n");
@@ -33,8 +35,8 @@ private Q_SLOTS:
         QTest::newRow("outside the code page: all UTF-8 with BOM")
             << one << Rows{{QStringLiteral("\u4e2d")}, {QStringLiteral("\u00e9")}}
             << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD,\xC3\xA9");
-        QTest::newRow("code page") << one << Rows{{QStringLiteral("\u00e9")}, {"\u20ac"}}
-                                   << QByteArray("\xE9,\x80");
+        QTest::newRow("code page")
+            << one << Rows{{QStringLiteral("\u00e9")}, {"\u20ac"}} << QByteArray("\xE9,\x80");
     }
     void anyListBecomesCommaDelimitedText() {
         QFETCH(QStringList, headers);
@@ -88,7 +90,8 @@ private Q_SLOTS:
         QCOMPARE(h.dialog.asked.size(), 1);
         QCOMPARE(h.dialog.asked[0].title, QStringLiteral("Save"));
         QCOMPARE(h.dialog.asked[0].initialName, QStringLiteral("output.txt"));
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
     }
 
     void theOverwriteQuestionComesUnderTheHourglass_data() {
@@ -112,12 +115,14 @@ private Q_SLOTS:
 
         h.commands.PushButton2_Click();
 
-        QCOMPARE(h.boxes.texts(), QStringList{QStringLiteral("Are you sure you wish to overwrite ") +
-                                              path + QStringLiteral(" ?")});
+        QCOMPARE(h.boxes.texts(),
+                 QStringList{QStringLiteral("Are you sure you wish to overwrite ") + path +
+                             QStringLiteral(" ?")});
         QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(duringQuestion, PointerShape::Hourglass);
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
         QCOMPARE(readAll(path), after);
     }
 
@@ -157,11 +162,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("report");
         QTest::newRow("a folder") << QStringLiteral("sub")
                                   << QStringLiteral("122: Path/File access error");
-        QTest::newRow("a missing folder") << QStringLiteral("missing/out.txt")
-                                          << QStringLiteral("122: Path/File access error");
+        QTest::newRow("a missing folder")
+            << QStringLiteral("missing/out.txt") << QStringLiteral("122: Path/File access error");
         if (QFileInfo::exists(QStringLiteral("/dev/full")))
-            QTest::newRow("a full device") << QStringLiteral("/dev/full")
-                                           << QStringLiteral("122: Disk full");
+            QTest::newRow("a full device")
+                << QStringLiteral("/dev/full") << QStringLiteral("122: Disk full");
     }
     void writerFailuresAreReportedAtTheCallingStep() {
         QFETCH(QString, target);
@@ -175,8 +180,46 @@ private Q_SLOTS:
         h.commands.PushButton2_Click();
 
         QCOMPARE(h.reports(), QStringList{report});
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
         QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("sub")});
+    }
+
+    void aSaveTheDiskCannotHoldLeavesTheOldFileWhole_data() {
+        QTest::addColumn<ShortDisk::Kind>("disk");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("room");
+        // 96,000 rows of 11 bytes: more than the writer's buffer, and cut where less is left over
+        // than a file device's own buffer would quietly have taken.
+        const qint64 large = (1 << 20) - 4096;
+        for (const auto disk : {ShortDisk::Kind::FullTmpfs, ShortDisk::Kind::FileSizeLimit}) {
+            const char* name = disk == ShortDisk::Kind::FullTmpfs ? "full tmpfs" : "size limit";
+            QTest::addRow("%s, large", name) << disk << 96000 << large;
+            QTest::addRow("%s, a few bytes", name) << disk << 1 << qint64(0);
+        }
+    }
+    void aSaveTheDiskCannotHoldLeavesTheOldFileWhole() {
+        QFETCH(ShortDisk::Kind, disk);
+        QFETCH(int, rows);
+        QFETCH(qint64, room);
+        QTemporaryDir dir;
+        ShortDisk shortDisk(disk, dir.filePath(QStringLiteral("disk")));
+        if (!shortDisk.unavailable().isEmpty())
+            QSKIP(qPrintable(shortDisk.unavailable()));
+        const QString path = shortDisk.folder() + QStringLiteral("/out.txt");
+        QVERIFY(writeFile(path, "precious"));
+        OutputsHarness h;
+        for (int i = 0; i < rows; ++i)
+            h.store.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
+        h.dialog.saveAnswers << path;
+
+        QVERIFY(shortDisk.restrict(room));
+        h.commands.PushButton2_Click();
+        shortDisk.release();
+
+        QCOMPARE(h.reports(), QStringList{QStringLiteral("122: Disk full")});
+        QCOMPARE(readAll(path), QByteArray("precious"));
+        QCOMPARE(namesIn(shortDisk.folder()), QStringList{QStringLiteral("out.txt")});
     }
 
     void aSaveWhileTheCommaSaveYieldsIsRefused() {

@@ -1,12 +1,21 @@
 #include "tests/outputs/OutputsHarness.h"
 
 #include "results/SaveTextCommand.h"
+#include "tests/fakes/FailingDisk.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
 
 using Rows = QStringList;
 
@@ -16,13 +25,14 @@ private Q_SLOTS:
     void rowsBecomeLines_data() {
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("three rows, nine bytes") << Rows{"a", "b", "c"} << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::newRow("three rows, nine bytes")
+            << Rows{"a", "b", "c"} << QByteArray("a\r\nb\r\nc\r\n");
         QTest::newRow("empty list, empty file") << Rows{} << QByteArray();
         QTest::newRow("empty row, just CR LF") << Rows{""} << QByteArray("\r\n");
-        QTest::newRow("text kept as it is") << Rows{" x ", "a,b", "\"q\""}
-                                            << QByteArray(" x \r\na,b\r\n\"q\"\r\n");
-        QTest::newRow("code page") << Rows{QStringLiteral("caf\u00e9 \u20ac")}
-                                   << QByteArray("caf\xe9 \x80\r\n");
+        QTest::newRow("text kept as it is")
+            << Rows{" x ", "a,b", "\"q\""} << QByteArray(" x \r\na,b\r\n\"q\"\r\n");
+        QTest::newRow("code page")
+            << Rows{QStringLiteral("caf\u00e9 \u20ac")} << QByteArray("caf\xe9 \x80\r\n");
         QTest::newRow("outside the code page: all UTF-8 with BOM")
             << Rows{QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}
             << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE4\xB8\xAD\r\n");
@@ -40,7 +50,8 @@ private Q_SLOTS:
 
         QCOMPARE(readAll(path), bytes);
         QVERIFY(h.boxes.shown.isEmpty());
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
         QCOMPARE(h.events.yields, rows.size());
         QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("out.txt")});
     }
@@ -82,8 +93,8 @@ private Q_SLOTS:
         h.commands.PushButton6_Click();
 
         QCOMPARE(h.boxes.shown.size(), 1);
-        QCOMPARE(h.boxes.shown[0].text, QStringLiteral("Are you sure you wish to overwrite ") + path +
-                                            QStringLiteral(" ?"));
+        QCOMPARE(h.boxes.shown[0].text, QStringLiteral("Are you sure you wish to overwrite ") +
+                                            path + QStringLiteral(" ?"));
         QCOMPARE(h.boxes.shown[0].title, QStringLiteral("Tessaly"));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
@@ -105,9 +116,10 @@ private Q_SLOTS:
     void aTargetThatCannotBeOpenedIsReportedOnce_data() {
         QTest::addColumn<QString>("target"); // relative to a temporary folder unless absolute
         QTest::addColumn<QString>("description");
-        QTest::newRow("a folder") << QStringLiteral("sub") << QStringLiteral("Path/File access error");
-        QTest::newRow("a missing folder") << QStringLiteral("missing/out.txt")
-                                          << QStringLiteral("Path/File access error");
+        QTest::newRow("a folder") << QStringLiteral("sub")
+                                  << QStringLiteral("Path/File access error");
+        QTest::newRow("a missing folder")
+            << QStringLiteral("missing/out.txt") << QStringLiteral("Path/File access error");
         QTest::newRow("a folder nothing can be written in")
             << QStringLiteral("/proc/tessaly-out.txt") << QString();
     }
@@ -129,7 +141,8 @@ private Q_SLOTS:
         if (!description.isEmpty())
             QCOMPARE(reports[0], QStringLiteral("130: ") + description);
         QCOMPARE(h.events.yields, 0); // no row was tried
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
         QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("sub")});
         QVERIFY(namesIn(QDir(dir.path()).filePath(QStringLiteral("sub"))).isEmpty());
     }
@@ -144,39 +157,92 @@ private Q_SLOTS:
         h.commands.PushButton6_Click();
 
         QCOMPARE(h.reports(), QStringList{QStringLiteral("140: Disk full")});
-        QCOMPARE(h.pointer.history, (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
+        QCOMPARE(h.pointer.history,
+                 (QList<PointerShape>{PointerShape::Hourglass, PointerShape::Arrow}));
         QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
         QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile()); // still the device
     }
 
-    void aFileThatCannotBeWrittenWholeLeavesTheOldFileWhole() {
-        // A file size limit makes writes fail as a full disk would, even for root.
+    void aSaveTheDiskCannotHoldLeavesTheOldFileWhole_data() {
+        QTest::addColumn<ShortDisk::Kind>("disk");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<QString>("report");
+        // 87,500 rows of 12 bytes: more than the writer's buffer, and cut where less is left over
+        // than a file device's own buffer would quietly have taken.
+        const qint64 large = (1 << 20) - 4096;
+        for (const auto disk : {ShortDisk::Kind::FullTmpfs, ShortDisk::Kind::FileSizeLimit}) {
+            const char* name = disk == ShortDisk::Kind::FullTmpfs ? "full tmpfs" : "size limit";
+            QTest::addRow("%s, large", name) << disk << 87500 << large << "136: Disk full";
+            QTest::addRow("%s, a few bytes", name) << disk << 1 << qint64(0) << "140: Disk full";
+        }
+    }
+    void aSaveTheDiskCannotHoldLeavesTheOldFileWhole() {
+        QFETCH(ShortDisk::Kind, disk);
+        QFETCH(int, rows);
+        QFETCH(qint64, room);
+        QFETCH(QString, report);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        ShortDisk shortDisk(disk, dir.filePath(QStringLiteral("disk")));
+        if (!shortDisk.unavailable().isEmpty())
+            QSKIP(qPrintable(shortDisk.unavailable()));
+        const QString path = shortDisk.folder() + QStringLiteral("/out.txt");
         QVERIFY(writeFile(path, "precious"));
         OutputsHarness h;
-        const QString row(1000, QLatin1Char('x'));
-        for (int i = 0; i < 5000; ++i)
-            h.store.appendText(row);
+        for (int i = 0; i < rows; ++i)
+            h.store.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
         h.dialog.saveAnswers << path;
 
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = old;
-        small.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QVERIFY(shortDisk.restrict(room));
         h.commands.PushButton6_Click();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
+        shortDisk.release();
 
-        const QStringList reports = h.reports();
-        QCOMPARE(reports.size(), 1);
-        QCOMPARE(reports[0], QStringLiteral("136: Disk full"));
-        QVERIFY(h.events.yields < 5000); // the save stopped at the failure
+        QCOMPARE(h.reports(), QStringList{report});
         QCOMPARE(readAll(path), QByteArray("precious"));
-        QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("out.txt")});
+        QCOMPARE(namesIn(shortDisk.folder()), QStringList{QStringLiteral("out.txt")});
         QCOMPARE(h.pointer.current, PointerShape::Arrow);
+    }
+
+    void aFileInAFolderThatCannotBeWrittenIsWrittenInPlace_data() {
+        QTest::addColumn<QFile::Permissions>("filePermissions");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QStringList>("reports");
+        QTest::newRow("writable: in place")
+            << (QFile::ReadOwner | QFile::WriteOwner) << QByteArray("a\r\nb\r\n") << QStringList{};
+        QTest::newRow("read-only: refused")
+            << QFile::Permissions(QFile::ReadOwner) << QByteArray("old content, longer")
+            << QStringList{QStringLiteral("130: Permission denied")};
+    }
+    void aFileInAFolderThatCannotBeWrittenIsWrittenInPlace() {
+        QFETCH(QFile::Permissions, filePermissions);
+        QFETCH(QByteArray, after);
+        QFETCH(QStringList, reports);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(writeFile(path, "old content, longer"));
+        const ino_t file = inodeOf(path);
+        OutputsHarness h;
+        h.addRows({"a", "b"});
+        h.dialog.saveAnswers << path;
+
+        QVERIFY(QFile::setPermissions(path, filePermissions));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        bool refused = false;
+        {
+            const PermissionBitsHold hold; // root too
+            refused = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::NewOnly);
+            if (refused)
+                h.commands.PushButton6_Click();
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (!refused)
+            QSKIP("a folder cannot be made unwritable here");
+
+        QCOMPARE(h.reports(), reports);
+        QCOMPARE(readAll(path), after);
+        QCOMPARE(inodeOf(path), file); // the same file, not one put in its place
+        QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("out.txt")});
     }
 
     void rowsRemovedWhileYieldingAreReportedOnceAndSkipped() {
