@@ -1,5 +1,6 @@
 #include "filelist/FileDrop.h"
 
+#include "platform/MessageBoxService.h"
 #include "support/CommandSteps.h"
 
 #include <QAbstractItemView>
@@ -10,8 +11,10 @@
 
 #include <new>
 
-FileDrop::FileDrop(QAbstractItemView* view, EventQueue& events, EntryAppender appendEntries)
-    : QObject(view), m_events(events), m_appendEntries(std::move(appendEntries)) {
+FileDrop::FileDrop(QAbstractItemView* view, EventQueue& events, MessageBoxService& messages,
+                   EntryAppender appendEntries)
+    : QObject(view), m_events(events), m_messages(messages),
+      m_appendEntries(std::move(appendEntries)), m_gate(FileDropText::StillAdding) {
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
     view->viewport()->installEventFilter(this);
@@ -32,28 +35,30 @@ QStringList FileDrop::droppedPaths(const QMimeData* data) {
 }
 
 void FileDrop::addDroppedPaths(const QStringList& paths) {
-    // Nothing here may escape into the event loop. A folder that cannot be read is skipped
-    // quietly (a drop has no report of its own); if the program ends during a yield, or memory
-    // runs out, the rest of the drop is dropped.
-    try {
-        for (const QString& path : paths) {
-            if (!isFolderToWalk(path)) {
-                // Files are added unchanged, also ones that vanished meanwhile: the extraction
-                // tells the user about a file it cannot read.
-                m_appendEntries(QStringList{path});
-                continue;
+    m_gate.run(m_messages, [&] {
+        // Nothing here may escape into the event loop. A folder that cannot be read is skipped
+        // quietly (a drop has no report of its own); if the program ends during a yield, or
+        // memory runs out, the rest of the drop is dropped.
+        try {
+            for (const QString& path : paths) {
+                if (!isFolderToWalk(path)) {
+                    // Files are added unchanged, also ones that vanished meanwhile: the
+                    // extraction tells the user about a file it cannot read.
+                    m_appendEntries(QStringList{path});
+                    continue;
+                }
+                QStringList folders{folderListEntry(path)};
+                CollectSubfolders(folders, true, m_events);
+                for (const QString& folder : folders) {
+                    const QStringList entries = folderEntries(folder, QStringLiteral("*.*"), true);
+                    if (!entries.isEmpty())
+                        m_appendEntries(entries);
+                }
             }
-            QStringList folders{folderListEntry(path)};
-            CollectSubfolders(folders, true, m_events);
-            for (const QString& folder : folders) {
-                const QStringList entries = folderEntries(folder, QStringLiteral("*.*"), true);
-                if (!entries.isEmpty())
-                    m_appendEntries(entries);
-            }
+        } catch (const CommandAborted&) {
+        } catch (const std::bad_alloc&) {
         }
-    } catch (const CommandAborted&) {
-    } catch (const std::bad_alloc&) {
-    }
+    });
 }
 
 bool FileDrop::eventFilter(QObject* watched, QEvent* event) {

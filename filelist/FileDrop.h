@@ -1,11 +1,13 @@
 #pragma once
 
 #include "filelist/AddFolder.h"
+#include "support/CommandGate.h"
 
 #include <QObject>
 #include <QStringList>
 
 class EventQueue;
+class MessageBoxService;
 class QAbstractItemView;
 class QMimeData;
 
@@ -17,12 +19,14 @@ class FileDrop : public QObject {
     Q_OBJECT
 public:
     // Owned by `view`.
-    FileDrop(QAbstractItemView* view, EventQueue& events, EntryAppender appendEntries);
+    FileDrop(QAbstractItemView* view, EventQueue& events, MessageBoxService& messages,
+             EntryAppender appendEntries);
 
     // The local paths a drag carries, in the order the drag source gave them.
     static QStringList droppedPaths(const QMimeData* data);
 
-    // Adds the dropped paths as a drop does.
+    // Adds the dropped paths as a drop does. A drop while the last one's folders are still being
+    // walked is turned away with a message.
     void addDroppedPaths(const QStringList& paths);
 
 protected:
@@ -30,5 +34,13 @@ protected:
 
 private:
     EventQueue& m_events;
+    MessageBoxService& m_messages;
     EntryAppender m_appendEntries;
+    CommandGate m_gate;
 };
+
+namespace FileDropText {
+inline const QString StillAdding =
+    QStringLiteral("The files dropped before are still being added. Please wait until they are "
+                   "all in, then drop again.");
+} // namespace FileDropText

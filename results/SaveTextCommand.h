@@ -27,8 +27,8 @@ inline const SaveDialogSettings saveDialogSettings{
 
 QString overwriteQuestion(const QString& path);
 
-inline const QString AnotherSaveRunningText = QStringLiteral(
-    "Another save is still being written. Please wait until it has finished.");
+inline const QString AnotherSaveRunningText =
+    QStringLiteral("Another save is still being written. Please wait until it has finished.");
 inline const QString CharactersReplacedText = QStringLiteral(
     "Some results that changed while the file was being written hold characters the file's code "
     "page lacks; they were written as \"?\". Save again to keep them.");
@@ -38,26 +38,6 @@ struct SaveServices {
     MessageBoxService& messages;
     WindowPointer& pointer;
     EventQueue& events;
-};
-
-// One save at a time: a save started while another one yields is turned away.
-class SaveGate {
-public:
-    bool isBusy() const { return m_busy; }
-
-    class Hold {
-    public:
-        explicit Hold(SaveGate& gate) : m_gate(gate) { m_gate.m_busy = true; }
-        ~Hold() { m_gate.m_busy = false; }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        SaveGate& m_gate;
-    };
-
-private:
-    bool m_busy = false;
 };
 
 // Steps 106 to 116 of both save commands: the save dialog with its settings. Empty when cancelled.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CommandGate.h"
 #include "support/CommandSteps.h"
 #include "ui/WidgetTreePointer.h"
 
@@ -113,4 +114,14 @@ private:
     std::unique_ptr<ResultsOutputCommands> m_outputCommands;
     std::unique_ptr<Splash> m_splash;
     QHash<const QObject*, HoverRule> m_hoverRules;
+    // The window's own commands that yield, each refused while it runs (the outputs and the
+    // drop keep their own).
+    CommandGate m_extraction;
+    CommandGate m_folderImport;
+    CommandGate m_samples;
 };
+
+namespace WindowText {
+inline const QString StillExtracting =
+    QStringLiteral("The columns are still being extracted. Please wait until it has finished.");
+} // namespace WindowText

@@ -2,6 +2,7 @@
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
+#include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeWindow.h"
 #include "tests/folders/TempTree.h"
 
@@ -58,7 +59,8 @@ QStringList entriesOf(const FileListView& view) {
 struct ListWithDrop {
     FileListView view;
     FakeEventQueue events;
-    FileDrop* drop = new FileDrop(&view, events,
+    FakeMessageBox boxes;
+    FileDrop* drop = new FileDrop(&view, events, boxes,
                                   [this](const QStringList& batch) { view.AppendEntries(batch); });
 };
 

@@ -1,8 +1,11 @@
+#include "filelist/FileDrop.h"
 #include "filelist/FileListView.h"
 #include "filelist/FolderImport.h"
 #include "filelist/SampleFiles.h"
 #include "results/CopyListToClipboard.h"
+#include "results/ExcelExport.h"
 #include "results/ResultsListView.h"
+#include "results/SaveTextCommand.h"
 #include "tests/ui/WindowRig.h"
 #include "ui/SettingsPanel.h"
 
@@ -55,8 +58,8 @@ QStringList under(const QString& root, const QStringList& relatives) {
     return out;
 }
 
-const QStringList Tree{"r1.txt",  "r2.log",      "~r3.txt",      ".r4.txt",       "A/a1.txt",
-                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt",   "empty/"};
+const QStringList Tree{"r1.txt",   "r2.log",     "~r3.txt",       ".r4.txt",    "A/a1.txt",
+                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt", "empty/"};
 
 // Fills ListView1 through "Add File(s)" and extracts with the settings of a first start
 // (characters 1 to 5 of every line).
@@ -100,8 +103,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("pointer");
         const int arrow = int(PointerShape::Arrow), def = int(PointerShape::Default);
-        QTest::newRow("text file") << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n")
-                                   << QStringList() << arrow;
+        QTest::newRow("text file")
+            << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n") << QStringList() << arrow;
         QTest::newRow("comma file")
             << 2 << QByteArray("abcde,ab   ,12345") << QStringList() << arrow;
         QTest::newRow("clipboard") << 8 << QByteArray("abcde\r\nab\r\n12345\r\n")
@@ -164,14 +167,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chooseFolder");
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("every file") << QStringList{"*"} << true
-                                    << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt",
-                                                   "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
-                                    << "*";
-        QTest::newRow("txt only")
-            << QStringList{"txt"} << true
-            << QStringList{".r4.txt", "r1.txt", "A/a1.txt", "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
-            << "txt";
+        QTest::newRow("every file")
+            << QStringList{"*"} << true
+            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
+                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+            << "*";
+        QTest::newRow("txt only") << QStringList{"txt"} << true
+                                  << QStringList{".r4.txt",  "r1.txt",     "A/a1.txt",
+                                                 "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+                                  << "txt";
         QTest::newRow("log only") << QStringList{"log"} << true << QStringList{"r2.log"} << "log";
         QTest::newRow("prompt cancelled") << QStringList() << true << QStringList() << "";
         QTest::newRow("browser cancelled") << QStringList{"txt"} << false << QStringList() << "txt";
@@ -210,13 +214,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("a folder") << QStringList{"A"} << true
                                   << QStringList{"A/a1.txt", "A/A1/x.txt"};
-        QTest::newRow("file, folder, file")
-            << QStringList{"r2.log", "B", "~r3.txt"} << true
-            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
+        QTest::newRow("file, folder, file") << QStringList{"r2.log", "B", "~r3.txt"} << true
+                                            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
         QTest::newRow("the whole tree")
             << QStringList{""} << true
-            << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt", "B/b1.txt", "~old/o.txt",
-                           "A/A1/x.txt"};
+            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
+                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"};
         QTest::newRow("text, no files") << QStringList() << false << QStringList();
     }
     void dropOntoTheFileList() {
@@ -340,6 +343,90 @@ private Q_SLOTS:
         QCOMPARE(int(window.windowPointer().pointer()), after);
         hoverOver(window.button(3));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+    }
+
+    // Pressed again while it yields (or while its question waits), a command does not start
+    // inside itself: the second press only says so, and everything else comes out as if the
+    // command had run alone.
+    void aCommandDoesNotStartInsideItself_data() {
+        QTest::addColumn<int>("button"); // 0: a second folder dropped onto ListView1
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("extraction") << 7 << WindowText::StillExtracting;
+        QTest::newRow("folder import") << 4 << FolderImportText::StillAdding;
+        QTest::newRow("text file") << 6 << AnotherSaveRunningText;
+        QTest::newRow("comma file") << 2 << AnotherSaveRunningText;
+        QTest::newRow("workbook") << 5 << ExcelExportText::StillExporting;
+        QTest::newRow("clipboard") << 8 << StillCopyingText;
+        QTest::newRow("samples") << 11 << SampleFilesText::StillLoading;
+        QTest::newRow("drop") << 0 << FileDropText::StillAdding;
+    }
+    void aCommandDoesNotStartInsideItself() {
+        QFETCH(int, button);
+        QFETCH(QString, busy);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        struct Outcome {
+            QStringList entries, results, boxes, sheet, files;
+            QString clipboard;
+            qsizetype dialogs = 0, prompts = 0;
+        };
+        auto runCommand = [&](bool pressAgain) {
+            WindowRig rig;
+            rig.programFolder = QStringLiteral(TESSALY_BUILD_DIR); // for the samples
+            rig.store.values.insert(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+            MainWindow& window = rig.load();
+            extractRows(rig);
+            // Enough answers for a nested run, should one start.
+            rig.dialog.saveAnswers = {rig.folder.filePath(QStringLiteral("saved.txt")),
+                                      rig.folder.filePath(QStringLiteral("nested.txt"))};
+            rig.prompt.answers = {QStringLiteral("*"), QStringLiteral("*")};
+            rig.browser.answers = {tree.path(), tree.path()};
+            rig.boxes.setNextAnswer(MessageAnswer::No); // the samples' folder stays closed
+            const int boxesBefore = int(rig.boxes.shown.size());
+            auto press = [&] {
+                if (button == 0)
+                    dropOnto(&window.fileList(), {tree.path()});
+                else
+                    QTest::mouseClick(window.button(button), Qt::LeftButton);
+            };
+            bool pressed = !pressAgain;
+            auto again = [&] {
+                if (!std::exchange(pressed, true))
+                    press();
+            };
+            rig.events.onYield = [&](int) { again(); };
+            rig.boxes.onShow = [&](const FakeMessageBox::Shown&) { again(); };
+
+            press();
+
+            Outcome out;
+            // Each run has a folder of its own.
+            out.entries = entriesOf(window.fileList()).replaceInStrings(rig.folder.path(), "-");
+            for (qsizetype i = 0; i < window.results().store().size(); ++i)
+                out.results << window.results().store().text(i);
+            out.boxes = rig.boxes.texts().mid(boxesBefore);
+            out.sheet = rig.spreadsheet.calls;
+            out.files = QDir(rig.folder.path()).entryList(QDir::Files, QDir::Name);
+            out.clipboard = rig.clipboard.text;
+            out.dialogs = rig.dialog.asked.size();
+            out.prompts = rig.prompt.asked.size();
+            [&] { QVERIFY(pressed); }();
+            return out;
+        };
+
+        const Outcome alone = runCommand(false);
+        Outcome twice = runCommand(true);
+
+        QCOMPARE(twice.boxes.count(busy), 1);
+        twice.boxes.removeOne(busy);
+        QCOMPARE(twice.boxes, alone.boxes);
+        QCOMPARE(twice.entries, alone.entries);
+        QCOMPARE(twice.results, alone.results);
+        QCOMPARE(twice.sheet, alone.sheet);
+        QCOMPARE(twice.files, alone.files);
+        QCOMPARE(twice.clipboard, alone.clipboard);
+        QCOMPARE(twice.dialogs, alone.dialogs);
+        QCOMPARE(twice.prompts, alone.prompts);
     }
 
     // Closing the window while a save or a folder walk yields ends the command there: nothing
