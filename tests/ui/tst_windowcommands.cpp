@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // The commands of the main window's buttons, run end to end through the window: clicks on the
 // real buttons, real files in temporary folders, fakes for everything the system shows.
 
@@ -71,18 +74,14 @@ void extractRows(WindowRig& rig) {
     QTest::mouseClick(rig.window->button(7), Qt::LeftButton);
 }
 
-// Drops the local `paths` (or, without paths, some text) onto `target`'s viewport, as a file
-// manager would, and lets the drop complete.
-bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
+// Drops the `urls` (or, without them, some text) onto `target`'s viewport, as a file manager
+// would, and lets the drop complete.
+bool dropUrls(QAbstractItemView* target, const QList<QUrl>& urls) {
     QMimeData data;
-    if (paths.isEmpty()) {
+    if (urls.isEmpty())
         data.setText(QStringLiteral("some text"));
-    } else {
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
+    else
         data.setUrls(urls);
-    }
     const QPointF at(20, 20);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target->viewport(), &enter);
@@ -90,6 +89,20 @@ bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
     QCoreApplication::sendEvent(target->viewport(), &drop);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     return drop.isAccepted();
+}
+
+bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return dropUrls(target, urls);
+}
+
+// A file whose name holds these bytes, whatever they are, in `folder`.
+bool makeFileNamed(const QString& folder, const QByteArray& name) {
+    const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 } // namespace
@@ -239,6 +252,47 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default); // a drop asks nothing
         QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
+    // A name whose bytes are no text (not UTF-8) would name no file once listed: the folder
+    // import and the drop leave it out, and say once how many they left out.
+    void namesThatAreNoTextAreLeftOut_data() {
+        QTest::addColumn<int>("how"); // 4: the folder imported; 0: the folder dropped; 1: files
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("box");
+        const QString two = unreadableNamesText(2);
+        QTest::newRow("folder import")
+            << 4 << QStringList{"ok.txt", "sub/ok2.txt"}
+            << applicationErrorText(QStringLiteral("PushButton4_Click"), 120, two);
+        QTest::newRow("folder dropped") << 0 << QStringList{"ok.txt", "sub/ok2.txt"} << two;
+        QTest::newRow("files dropped") << 1 << QStringList{"ok.txt"} << unreadableNamesText(1);
+    }
+    void namesThatAreNoTextAreLeftOut() {
+        QFETCH(int, how);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, box);
+        QTemporaryDir tree;
+        makeTree(tree.path(), {"ok.txt", "sub/ok2.txt"});
+        QVERIFY(makeFileNamed(tree.path(), "caf\xff.txt"));
+        QVERIFY(makeFileNamed(tree.path() + QStringLiteral("/sub"), "\xfe\xff.txt"));
+        QVERIFY(makeFileNamed(tree.path(), "~\xff.txt")); // left out for its "~" anyway
+        WindowRig rig;
+        MainWindow& window = rig.load();
+
+        if (how == 4) {
+            rig.prompt.answers = {QStringLiteral("txt")};
+            rig.browser.answers = {tree.path()};
+            QTest::mouseClick(window.button(4), Qt::LeftButton);
+        } else if (how == 0) {
+            QVERIFY(dropOnto(&window.fileList(), {tree.path()}));
+        } else {
+            const QByteArray root = QUrl::fromLocalFile(tree.path()).toEncoded();
+            QVERIFY(dropUrls(&window.fileList(), {QUrl::fromEncoded(root + "/ok.txt"),
+                                                  QUrl::fromEncoded(root + "/caf%FF.txt")}));
+        }
+
+        QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
+        QCOMPARE(rig.boxes.texts(), QStringList{box});
     }
 
     void theResultsListTakesNoDrop() {
