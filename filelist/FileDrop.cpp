@@ -16,8 +16,11 @@ FileDrop::FileDrop(QAbstractItemView* view, EventQueue& events, MessageBoxServic
                    EntryAppender appendEntries)
     : QObject(view), m_events(events), m_messages(messages),
       m_appendEntries(std::move(appendEntries)), m_gate(FileDropText::StillAdding) {
+    // Drags over the items reach the viewport; drags over the header and the scroll bars, which
+    // take no drops themselves, reach the list.
     view->setAcceptDrops(true);
     view->viewport()->setAcceptDrops(true);
+    view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
 }
 

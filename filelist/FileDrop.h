@@ -11,11 +11,12 @@ class MessageBoxService;
 class QAbstractItemView;
 class QMimeData;
 
-// Files and folders dropped onto the input file list. Installed on the list's viewport, it makes
-// the list a drop target: a drag that carries local files may drop; any other drag shows the
-// no-drop pointer. Dropped files are added unchanged; a dropped folder adds the files of its
-// whole tree (names beginning with "~" left out), in the order the items were dropped. Names
-// that cannot be read as text are left out, and the user is told how many.
+// Files and folders dropped onto the input file list. Installed on the list and its viewport, it
+// makes the whole list a drop target, header and scroll bars included: a drag that carries local
+// files may drop; any other drag shows the no-drop pointer. Dropped files are added unchanged; a
+// dropped folder adds the files of its whole tree (names beginning with "~" left out), in the order
+// the items were dropped. Names that cannot be read as text are left out, and the user is told how
+// many.
 class FileDrop : public QObject {
     Q_OBJECT
 public:
