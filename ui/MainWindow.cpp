@@ -235,13 +235,21 @@ void MainWindow::ApplySkin() {
 
     const QColor face = QApplication::palette().color(QPalette::Button);
     paintBackground(this, face);
+    // The option buttons and frames were given a white button colour, so that they sit on the
+    // white window without grey patches: on the face colour, that white would show instead.
+    auto paintFace = [&face](QWidget* control) {
+        paintBackground(control, face);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Button, face);
+        control->setPalette(palette);
+    };
     for (QWidget* child : findChildren<QWidget*>())
         if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
             (qobject_cast<QLabel*>(child) && !child->isWindow()))
-            paintBackground(child, face);
+            paintFace(child);
     for (int number = 1; number <= 4; ++number)
         if (QWidget* frame = m_settingsPanel->frame(number))
-            paintBackground(frame, face);
+            paintFace(frame);
     setStyleSheet(styleSheet);
 }
 
