@@ -52,6 +52,27 @@ private Q_SLOTS:
         QCOMPARE(QtMessageBox::displayText(text), shown);
     }
 
+    // Lines break at spaces only, so an address is never cut in two (measured here in
+    // characters, at most 50 to a line).
+    void messageLinesBreakAtSpaces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an address stays whole")
+            << "Questions? Please contact Team Quorvane at https://www.quorvane.example/contact"
+            << "Questions? Please contact Team Quorvane at\nhttps://www.quorvane.example/contact";
+        QTest::newRow("a word longer than a line stands alone")
+            << "in /a/folder/with/a/name/longer/than/any/line/of/the/box/a.txt here"
+            << "in\n/a/folder/with/a/name/longer/than/any/line/of/the/box/a.txt\nhere";
+        QTest::newRow("short lines stay as they are") << "a b\n\nc  d"
+                                                      << "a b\n\nc  d";
+    }
+    void messageLinesBreakAtSpaces() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const auto characters = [](const QString& line) { return int(line.size()); };
+        QCOMPARE(QtMessageBox::wrapAtSpaces(text, characters, 50), shown);
+    }
+
     void yieldProcessesPendingEventsWhenDue() {
         QtEventQueue queue(3600 * 1000); // only forced yields are due within this test
         int ran = 0;
