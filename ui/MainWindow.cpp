@@ -15,6 +15,7 @@
 #include "support/Maker.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
+#include "ui/RememberingFileDialog.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
@@ -98,13 +99,13 @@ MainWindow::MainWindow(const MainWindowServices& services, QString programFolder
 
     m_splash = std::make_unique<Splash>(services.settings, services.clock, services.events,
                                         m_programFolder);
-    m_fileListCommands =
-        std::make_unique<FileListCommands>(*m_fileList, services.fileDialog, m_reporter);
+    m_fileDialog = std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings);
+    m_fileListCommands = std::make_unique<FileListCommands>(*m_fileList, *m_fileDialog, m_reporter);
     m_resultsCommands = std::make_unique<ResultsCommands>(*m_resultsModel, m_reporter);
     m_outputCommands = std::make_unique<ResultsOutputCommands>(
         m_resultsModel->store(),
-        OutputServices{m_reporter, services.messages, services.fileDialog, m_pointer,
-                       services.events, services.clipboard, services.spreadsheet});
+        OutputServices{m_reporter, services.messages, *m_fileDialog, m_pointer, services.events,
+                       services.clipboard, services.spreadsheet});
     // Owned by the list: files and folders dropped onto it become entries.
     new FileDrop(m_fileList, services.events, services.messages,
                  [this](const QStringList& entries) { appendEntries(entries); });

@@ -25,6 +25,7 @@ class ResultsCommands;
 class ResultsListView;
 class ResultsModel;
 class ResultsOutputCommands;
+class RememberingFileDialog;
 class SettingsPanel;
 class SettingsStore;
 class Shell;
@@ -109,6 +110,8 @@ private:
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
     QPushButton* m_buttons[12] = {};
+    // The dialog as the commands see it: it opens where the user last was.
+    std::unique_ptr<RememberingFileDialog> m_fileDialog;
     std::unique_ptr<FileListCommands> m_fileListCommands;
     std::unique_ptr<ResultsCommands> m_resultsCommands;
     std::unique_ptr<ResultsOutputCommands> m_outputCommands;

@@ -295,6 +295,34 @@ private Q_SLOTS:
         QCOMPARE(rig.boxes.texts(), QStringList{box});
     }
 
+    // The open dialog starts where the last files were added from, the save dialogs where the
+    // last save went; both are remembered between runs.
+    void fileDialogsOpenWhereTheUserLastWas() {
+        QTemporaryDir tree;
+        makeTree(tree.path(), {"in/a.txt", "in/b.txt", "out/"});
+        const QString in = tree.path() + QStringLiteral("/in");
+        const QString out = tree.path() + QStringLiteral("/out");
+        WindowRig rig;
+        MainWindow& first = rig.load();
+        rig.dialog.openAnswers = {{in + QStringLiteral("/a.txt"), in + QStringLiteral("/b.txt")}};
+        rig.dialog.saveAnswers = {out + QStringLiteral("/saved.txt"), QString()};
+        for (int button : {1, 6, 2, 1})
+            QTest::mouseClick(first.button(button), Qt::LeftButton);
+        // A restart over the same store.
+        rig.window.reset();
+        rig.dialog.startFolder.clear();
+        MainWindow& second = rig.load();
+        for (int button : {1, 6})
+            QTest::mouseClick(second.button(button), Qt::LeftButton);
+
+        QStringList starts;
+        for (const auto& asked : rig.dialog.asked)
+            starts << asked.startFolder;
+        QCOMPARE(starts, (QStringList{"", "", out, in, in, out}));
+        QCOMPARE(rig.store.values.value(QStringLiteral("AddFilesFolder")), in);
+        QCOMPARE(rig.store.values.value(QStringLiteral("SaveFolder")), out);
+    }
+
     void theResultsListTakesNoDrop() {
         QTemporaryDir tree;
         makeTree(tree.path(), Tree);
