@@ -196,7 +196,7 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventQueue& events,
 }
 
 QStringList ListFolderFiles(const QString& folder, const QString& pattern,
-                            FolderReadProblems* problems) {
+                            FolderReadProblems* problems, QStringList* unreadableNames) {
     const bool everything = pattern == QLatin1String("*.*") || pattern == QLatin1String("*");
     QStringList names;
     DirectoryReader dir(folder);
@@ -208,8 +208,16 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern,
         if (!isFileToList(dir, entry))
             continue;
         QString name = QFile::decodeName(entry->d_name);
-        if (everything || matchesFilePattern(name, pattern))
-            names.append(std::move(name));
+        if (!everything && !matchesFilePattern(name, pattern))
+            continue;
+        // Only the bytes that are no text become U+FFFD: the rest of the name, its extension
+        // included, still tells whether the file was asked for.
+        if (!isRepresentable(entry->d_name, name)) {
+            if (unreadableNames)
+                unreadableNames->append(std::move(name));
+            continue;
+        }
+        names.append(std::move(name));
     }
     noteProblem(problems, folder, dir.error());
     sortNames(names);
@@ -241,15 +249,27 @@ bool isFolderToWalk(const QString& path) {
 }
 
 QStringList folderEntries(const QString& folderListItem, const QString& pattern,
-                          bool skipTildeNames, FolderReadProblems* problems) {
+                          bool skipTildeNames, FolderReadProblems* problems,
+                          qsizetype* unreadableNames) {
     const QString folder = folderListItem.chopped(folderListItem.endsWith(Separator) ? 1 : 0);
-    const QStringList names = ListFolderFiles(folder, pattern, problems);
+    QStringList unreadable;
+    const QStringList names = ListFolderFiles(folder, pattern, problems, &unreadable);
+    auto wanted = [&](const QString& name) {
+        return !(skipTildeNames && name.startsWith(QLatin1Char('~')));
+    };
+    if (unreadableNames)
+        *unreadableNames += std::count_if(unreadable.cbegin(), unreadable.cend(), wanted);
     QStringList entries;
     entries.reserve(names.size());
     for (const QString& name : names) {
-        if (skipTildeNames && name.startsWith(QLatin1Char('~')))
-            continue;
-        entries.append(entryFromFolderAndName(folder, name));
+        if (wanted(name))
+            entries.append(entryFromFolderAndName(folder, name));
     }
     return entries;
+}
+
+QString unreadableNamesText(qsizetype count) {
+    if (count == 1)
+        return QStringLiteral("1 file was skipped: its name cannot be read");
+    return QStringLiteral("%1 files were skipped: their names cannot be read").arg(count);
 }

@@ -50,8 +50,12 @@ void CollectSubfolders(QStringList& folders, bool recurse, EventQueue& events,
 // The names (without folder) of the files in `folder` that match `pattern`, in name order.
 // Hidden files are included; sub-folders are not looked at. `folder` may end in a separator or
 // not. An empty, missing or unreadable folder gives no names (unreadable ones are noted).
+// A name the file system holds in bytes that are no text in the system's encoding (not valid
+// UTF-8) is left out, since once turned into text it would name no file; such names go to
+// `unreadableNames`, as far as they can be read.
 QStringList ListFolderFiles(const QString& folder, const QString& pattern,
-                            FolderReadProblems* problems = nullptr);
+                            FolderReadProblems* problems = nullptr,
+                            QStringList* unreadableNames = nullptr);
 
 // Whether `name` matches a file pattern made of "*" (any run of characters), "?" (any one
 // character) and literal characters. Letters match whatever their case, so "*.txt" also takes
@@ -68,6 +72,11 @@ bool isFolderToWalk(const QString& path);
 
 // The entries for the files of one folder of a folder list (which ends in a separator): each
 // matching name joined to the folder, in name order; names beginning with "~" are left out when
-// `skipTildeNames` (left-over temporary copies of documents).
+// `skipTildeNames` (left-over temporary copies of documents). Files left out for names that
+// cannot be read are counted in `unreadableNames`.
 QStringList folderEntries(const QString& folderListItem, const QString& pattern,
-                          bool skipTildeNames, FolderReadProblems* problems = nullptr);
+                          bool skipTildeNames, FolderReadProblems* problems = nullptr,
+                          qsizetype* unreadableNames = nullptr);
+
+// What the user is told, once per command, about files left out for their unreadable names.
+QString unreadableNamesText(qsizetype count);

@@ -66,12 +66,17 @@ void PushButton4_Click(const FolderImportServices& services) {
         for (const FolderReadProblem& problem : walkProblems)
             reported.insert(folderListEntry(problem.folder));
         FolderReadProblems listProblems;
+        // Files whose names are no text would name no file once listed: left out, and counted
+        // for one report at the end.
+        qsizetype unreadableNames = 0;
         const QString pattern = QStringLiteral("*.") + answer;
         run.step(116, [&] {
             for (const QString& folder : folders) {
                 QStringList entries;
                 FolderReadProblems problems;
-                run.step(120, [&] { entries = folderEntries(folder, pattern, true, &problems); });
+                run.step(120, [&] {
+                    entries = folderEntries(folder, pattern, true, &problems, &unreadableNames);
+                });
                 for (const FolderReadProblem& problem : problems) {
                     if (!reported.contains(folderListEntry(problem.folder)))
                         listProblems.append(problem);
@@ -82,6 +87,8 @@ void PushButton4_Click(const FolderImportServices& services) {
         });
         if (!listProblems.isEmpty())
             run.fail(120, problemDescription(listProblems));
+        if (unreadableNames > 0)
+            run.fail(120, unreadableNamesText(unreadableNames));
 
         run.step(132, [&] { services.pointer.setPointer(PointerShape::Default); });
     });

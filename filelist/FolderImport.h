@@ -27,6 +27,8 @@ inline const QString ExtensionPrompt =
                    "doc for all doc files, etc.)");
 inline const QString DefaultExtension = QStringLiteral("*");
 inline const QString FolderPrompt = QStringLiteral("Please select folder:");
+inline const QString StillAdding =
+    QStringLiteral("Files are still being added from a folder. Please wait until it has finished.");
 } // namespace FolderImportText
 
 // "Add All File(s) In Folder": asks for an extension and a folder, then adds every file with that

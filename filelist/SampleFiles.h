@@ -34,6 +34,8 @@ inline const QString FolderName = QStringLiteral("Samples");
 inline const QString OpenFolderQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so that "
     "you can view them before working with them)?");
+inline const QString StillLoading =
+    QStringLiteral("The sample files are still being loaded. Please wait until it has finished.");
 } // namespace SampleFilesText
 
 // The folder beside the program that holds the sample files.

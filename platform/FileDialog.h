@@ -14,4 +14,7 @@ public:
     // The chosen path; empty when cancelled. Never asks about overwriting: commands ask.
     virtual QString getSaveFileName(const QString& title, const QString& filter,
                                     const QString& initialName) = 0;
+    // The folder the next dialog opens in; empty: the dialog's own choice. A dialog that always
+    // opens in the same place ignores it.
+    virtual void setStartFolder(const QString& folder) { (void)folder; }
 };

@@ -1,7 +1,9 @@
 #include "platform/QtFileDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QString QtFileDialog::translateFilter(const QString& windowsFilter) {
@@ -24,14 +26,20 @@ QString QtFileDialog::translateFilter(const QString& windowsFilter) {
         name.remove(shownPatterns);
         if (name.isEmpty())
             name = patterns.join(QLatin1Char(' '));
-        filters << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
+        filters << name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));
 }
 
+QString QtFileDialog::startFolder() const {
+    // Never the working folder the program happened to be started in.
+    if (!m_startFolder.isEmpty() && QFileInfo(m_startFolder).isDir())
+        return m_startFolder;
+    return QDir::homePath();
+}
+
 QStringList QtFileDialog::getOpenFileNames(const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, QString(),
+    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, startFolder(),
                                          translateFilter(filter), nullptr,
                                          QFileDialog::DontUseNativeDialog);
 }
@@ -40,6 +48,7 @@ QString QtFileDialog::getSaveFileName(const QString& title, const QString& filte
                                       const QString& initialName) {
     // The commands ask about overwriting themselves, in their own words.
     return QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), title, initialName, translateFilter(filter), nullptr,
+        QApplication::activeWindow(), title, QDir(startFolder()).filePath(initialName),
+        translateFilter(filter), nullptr,
         QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
 }

@@ -4,7 +4,9 @@
 
 class QWidget;
 
-// FolderBrowser as the folder chooser of QFileDialog over the given owner window.
+// The folder browser over the given owner window: the prompt above a tree of the file system's
+// folders (from its root, opened on the home folder), OK and Cancel. Links are shown as they
+// are, never resolved, so the path returned is the one the user chose.
 class QtFolderBrowser : public FolderBrowser {
 public:
     explicit QtFolderBrowser(QWidget* owner = nullptr) : m_owner(owner) {}

@@ -14,15 +14,61 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// The workbooks hold the user's results, and the program writes them by name: the folder must be
+// the user's alone, or someone else could read them, or put a link where the next one is written.
+// A missing folder is made private; an existing one must be a real folder of this user (never
+// followed through a link), and loses whatever access others had. Throws StepFailure otherwise.
+void makePrivateFolder(const QString& folder) {
+    const QString start = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
+                          QStringLiteral(" for the workbook ");
+    const QString ownFolder = QStringLiteral(" Workbooks are kept only in a folder of your own.");
+    auto refuse = [&](const QString& why) { throw StepFailure{start + why}; };
+
+    const QByteArray path = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()) ||
+        (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST))
+        refuse(QStringLiteral("could not be created."));
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            refuse(QStringLiteral("is a link.") + ownFolder);
+        if (error == ENOTDIR)
+            refuse(QStringLiteral("is no folder."));
+        refuse(QStringLiteral("cannot be opened: ") + QString::fromLocal8Bit(std::strerror(error)));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        refuse(QStringLiteral("cannot be examined."));
+    if (info.st_uid != ::geteuid())
+        refuse(QStringLiteral("belongs to another user.") + ownFolder);
+    if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        refuse(QStringLiteral("cannot be made private: ") +
+               QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 // Excel's widest column, in characters, and its longest cell text.
 constexpr double MaxColumnWidth = 255.0;
 constexpr qsizetype MaxCellText = 32767;
 
-QString lxwText(lxw_error error) { return QString::fromUtf8(lxw_strerror(error)); }
+QString lxwText(lxw_error error) {
+    return QString::fromUtf8(lxw_strerror(error));
+}
 
 class XlsxApplication : public SpreadsheetApplication {
 public:
@@ -134,7 +180,8 @@ private:
         const QDir dir(m_folder);
         QString path = dir.filePath(QStringLiteral("Results ") + stamp + QStringLiteral(".xlsx"));
         for (int n = 2; QFileInfo::exists(path) || m_pending->contains(path); ++n)
-            path = dir.filePath(QStringLiteral("Results ") + stamp + QStringLiteral(" (%1).xlsx").arg(n));
+            path = dir.filePath(QStringLiteral("Results ") + stamp +
+                                QStringLiteral(" (%1).xlsx").arg(n));
         return path;
     }
 
@@ -161,7 +208,9 @@ XlsxSpreadsheet::XlsxSpreadsheet(Shell& shell, const Clock& clock, QString folde
     : m_shell(shell), m_clock(clock), m_folder(std::move(folder)) {}
 
 QString XlsxSpreadsheet::defaultFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+    // The user's own cache folder: no other user can create anything there first, and a
+    // workbook the user was told about is still there after the next start.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
         .filePath(QStringLiteral("Tessaly"));
 }
 
@@ -169,9 +218,7 @@ std::unique_ptr<SpreadsheetApplication> XlsxSpreadsheet::createApplication() {
     // The workbook is only written at the end; find out now whether it can be, so that an
     // export that cannot succeed stops before any work is done.
     const QString shown = QDir::toNativeSeparators(m_folder);
-    if (!QDir().mkpath(m_folder))
-        throw StepFailure{QStringLiteral("The folder ") + shown +
-                          QStringLiteral(" for the workbook could not be created.")};
+    makePrivateFolder(m_folder);
     QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral("probe-XXXXXX")));
     if (!probe.open())
         throw StepFailure{QStringLiteral("The folder ") + shown +

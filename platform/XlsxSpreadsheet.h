@@ -11,9 +11,10 @@ class Clock;
 class Shell;
 
 // The spreadsheet as an .xlsx file: every export becomes a workbook written in a working folder
-// (by default the system's temporary folder, subfolder "Tessaly"), named after the time of the
-// export ("Results 2026-12-08 14-03-07.xlsx"), then opened with the desktop's default
-// application for .xlsx files.
+// (by default the user's cache folder, subfolder "Tessaly"), named after the time of the export
+// ("Results 2026-12-08 14-03-07.xlsx"), then opened with the desktop's default application for
+// .xlsx files. The working folder is kept private to the user: one that is a link or belongs to
+// someone else is refused.
 //
 // Rows are streamed to disk as they are set (constant memory), so a sheet of a million rows
 // costs no more memory than one row. Column widths are tracked while cells come in and applied

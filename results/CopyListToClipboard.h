@@ -17,3 +17,5 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 inline const QString CopiedToClipboardText =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where you "
                    "normally type and press Ctrl+V to paste the clipboard.");
+inline const QString StillCopyingText = QStringLiteral(
+    "The results are still being copied to the clipboard. Please wait until it has finished.");

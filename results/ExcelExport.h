@@ -22,6 +22,8 @@ void exportListToSpreadsheet(const ListData& list, const ExcelExportServices& se
                              CommandRun& run);
 
 namespace ExcelExportText {
+inline const QString StillExporting = QStringLiteral(
+    "The results are still being sent to a workbook. Please wait until it has finished.");
 QString tooManyRows(int sheetRows);
 QString tooManyColumns(int sheetColumns);
 QString notOpened(const QString& path);

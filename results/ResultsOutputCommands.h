@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/SaveTextCommand.h"
+#include "support/CommandGate.h"
 
 class Clipboard;
 class ErrorReporter;
@@ -24,8 +25,7 @@ struct OutputServices {
 // The four outputs of the results list, one method per button. They only read the rows.
 class ResultsOutputCommands {
 public:
-    ResultsOutputCommands(const RowStore& results, const OutputServices& services)
-        : m_results(results), m_services(services) {}
+    ResultsOutputCommands(const RowStore& results, const OutputServices& services);
 
     // "Save As Comma Delim. Text File"
     void PushButton2_Click();
@@ -36,7 +36,8 @@ public:
     // "Copy Results To Clipboard"
     void PushButton8_Click();
 
-    // True while a save writes (and yields); another save is refused meanwhile.
+    // True while a save writes (and yields); another save is refused meanwhile. Each of the
+    // other two outputs is likewise refused while it runs itself.
     bool isSaving() const { return m_saves.isBusy(); }
 
 private:
@@ -45,5 +46,8 @@ private:
 
     const RowStore& m_results;
     OutputServices m_services;
-    SaveGate m_saves;
+    // Both saves share one gate: two must never write at once.
+    CommandGate m_saves{AnotherSaveRunningText};
+    CommandGate m_exports;
+    CommandGate m_copies;
 };

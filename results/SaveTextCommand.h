@@ -36,26 +36,6 @@ struct SaveServices {
     EventQueue& events;
 };
 
-// One save at a time: a save started while another one yields is turned away.
-class SaveGate {
-public:
-    bool isBusy() const { return m_busy; }
-
-    class Hold {
-    public:
-        explicit Hold(SaveGate& gate) : m_gate(gate) { m_gate.m_busy = true; }
-        ~Hold() { m_gate.m_busy = false; }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        SaveGate& m_gate;
-    };
-
-private:
-    bool m_busy = false;
-};
-
 // Steps 106 to 116 of both save commands: the save dialog with its settings. Empty when cancelled.
 QString askSavePath(FileDialog& dialog, CommandRun& run);
 

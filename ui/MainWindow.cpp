@@ -15,6 +15,7 @@
 #include "support/Maker.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
+#include "ui/RememberingFileDialog.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
@@ -87,7 +88,8 @@ MainWindow::MainWindow(const MainWindowServices& services, QString programFolder
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_services(services), m_programFolder(std::move(programFolder)),
-      m_reporter(services.messages), m_pointer(*this) {
+      m_reporter(services.messages), m_pointer(*this), m_extraction(WindowText::StillExtracting),
+      m_folderImport(FolderImportText::StillAdding), m_samples(SampleFilesText::StillLoading) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
     setFont(windowFont());
@@ -97,15 +99,15 @@ MainWindow::MainWindow(const MainWindowServices& services, QString programFolder
 
     m_splash = std::make_unique<Splash>(services.settings, services.clock, services.events,
                                         m_programFolder);
-    m_fileListCommands =
-        std::make_unique<FileListCommands>(*m_fileList, services.fileDialog, m_reporter);
+    m_fileDialog = std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings);
+    m_fileListCommands = std::make_unique<FileListCommands>(*m_fileList, *m_fileDialog, m_reporter);
     m_resultsCommands = std::make_unique<ResultsCommands>(*m_resultsModel, m_reporter);
     m_outputCommands = std::make_unique<ResultsOutputCommands>(
         m_resultsModel->store(),
-        OutputServices{m_reporter, services.messages, services.fileDialog, m_pointer,
-                       services.events, services.clipboard, services.spreadsheet});
+        OutputServices{m_reporter, services.messages, *m_fileDialog, m_pointer, services.events,
+                       services.clipboard, services.spreadsheet});
     // Owned by the list: files and folders dropped onto it become entries.
-    new FileDrop(m_fileList, services.events,
+    new FileDrop(m_fileList, services.events, services.messages,
                  [this](const QStringList& entries) { appendEntries(entries); });
 
     connect(button(1), &QPushButton::clicked, this,
@@ -234,13 +236,21 @@ void MainWindow::ApplySkin() {
 
     const QColor face = QApplication::palette().color(QPalette::Button);
     paintBackground(this, face);
+    // The option buttons and frames were given a white button colour, so that they sit on the
+    // white window without grey patches: on the face colour, that white would show instead.
+    auto paintFace = [&face](QWidget* control) {
+        paintBackground(control, face);
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::Button, face);
+        control->setPalette(palette);
+    };
     for (QWidget* child : findChildren<QWidget*>())
         if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
             (qobject_cast<QLabel*>(child) && !child->isWindow()))
-            paintBackground(child, face);
+            paintFace(child);
     for (int number = 1; number <= 4; ++number)
         if (QWidget* frame = m_settingsPanel->frame(number))
-            paintBackground(frame, face);
+            paintFace(frame);
     setStyleSheet(styleSheet);
 }
 
@@ -270,18 +280,22 @@ void MainWindow::appendEntries(const QStringList& entries) {
 }
 
 void MainWindow::PushButton4_Click() {
-    ::PushButton4_Click(FolderImportServices{
-        m_services.prompt, m_services.folderBrowser, m_services.settings, m_pointer,
-        m_services.events, m_reporter,
-        [this](const QStringList& entries) { appendEntries(entries); }});
+    m_folderImport.run(m_services.messages, [this] {
+        ::PushButton4_Click(
+            FolderImportServices{m_services.prompt, m_services.folderBrowser, m_services.settings,
+                                 m_pointer, m_services.events, m_reporter,
+                                 [this](const QStringList& entries) { appendEntries(entries); }});
+    });
 }
 
 void MainWindow::PushButton7_Click() {
-    const ExtractionRunServices services{*m_fileList, *m_settingsPanel,    *m_resultsModel,
-                                         m_pointer,   m_services.messages, m_services.events};
-    executeCommand(m_reporter, QStringLiteral("PushButton7_Click"),
-                   [&](CommandRun& run) { runExtraction(services, run); });
-    m_resultsModel->flush();
+    m_extraction.run(m_services.messages, [this] {
+        const ExtractionRunServices services{*m_fileList, *m_settingsPanel,    *m_resultsModel,
+                                             m_pointer,   m_services.messages, m_services.events};
+        executeCommand(m_reporter, QStringLiteral("PushButton7_Click"),
+                       [&](CommandRun& run) { runExtraction(services, run); });
+        m_resultsModel->flush();
+    });
 }
 
 void MainWindow::PushButton10_Click() {
@@ -292,10 +306,13 @@ void MainWindow::PushButton11_Click() {
     const SampleSettingsControls controls{m_settingsPanel->option(5), m_settingsPanel->option(1),
                                           m_settingsPanel->option(3), m_settingsPanel->text(1),
                                           m_settingsPanel->text(3)};
-    ::PushButton11_Click(SampleFilesServices{
-        m_services.messages, m_services.shell, m_reporter,
-        [this](const QStringList& entries) { appendEntries(entries); }, controls,
-        m_programFolder});
+    // The question about opening the folder waits in an event loop of its own.
+    m_samples.run(m_services.messages, [&] {
+        ::PushButton11_Click(
+            SampleFilesServices{m_services.messages, m_services.shell, m_reporter,
+                                [this](const QStringList& entries) { appendEntries(entries); },
+                                controls, m_programFolder});
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CommandGate.h"
 #include "support/CommandSteps.h"
 #include "ui/WidgetTreePointer.h"
 
@@ -24,6 +25,7 @@ class ResultsCommands;
 class ResultsListView;
 class ResultsModel;
 class ResultsOutputCommands;
+class RememberingFileDialog;
 class SettingsPanel;
 class SettingsStore;
 class Shell;
@@ -108,9 +110,21 @@ private:
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
     QPushButton* m_buttons[12] = {};
+    // The dialog as the commands see it: it opens where the user last was.
+    std::unique_ptr<RememberingFileDialog> m_fileDialog;
     std::unique_ptr<FileListCommands> m_fileListCommands;
     std::unique_ptr<ResultsCommands> m_resultsCommands;
     std::unique_ptr<ResultsOutputCommands> m_outputCommands;
     std::unique_ptr<Splash> m_splash;
     QHash<const QObject*, HoverRule> m_hoverRules;
+    // The window's own commands that yield, each refused while it runs (the outputs and the
+    // drop keep their own).
+    CommandGate m_extraction;
+    CommandGate m_folderImport;
+    CommandGate m_samples;
 };
+
+namespace WindowText {
+inline const QString StillExtracting =
+    QStringLiteral("The columns are still being extracted. Please wait until it has finished.");
+} // namespace WindowText

@@ -16,10 +16,9 @@ struct Key {
 
 // The option buttons, Option1 .. Option11 (index 0 unused).
 inline constexpr Key Option[12] = {
-    {"", ""},
-    {"Option1", "1"},  {"Option2", "0"},  {"Option3", "1"}, {"Option4", "0"},
-    {"Option5", "1"},  {"Option6", "0"},  {"Option7", "1"}, {"Option8", "0"},
-    {"Option9", "1"},  {"Option10", "0"}, {"Option11", "1"},
+    {"", ""},         {"Option1", "1"}, {"Option2", "0"},  {"Option3", "1"},
+    {"Option4", "0"}, {"Option5", "1"}, {"Option6", "0"},  {"Option7", "1"},
+    {"Option8", "0"}, {"Option9", "1"}, {"Option10", "0"}, {"Option11", "1"},
 };
 
 // The text boxes, Text1 .. Text5 (index 0 unused).
@@ -32,6 +31,11 @@ inline constexpr Key ShowAgain{"ShowAgain", "0"};
 
 // The file pattern typed at the last folder import. Written only; the prompt always proposes "*".
 inline constexpr Key Extension{"Extension", "*"};
+
+// Where the file dialogs open: the folder the last files were added from ("Add File(s)"), and
+// the folder the last save went to (both saves). Empty: the home folder.
+inline constexpr Key AddFilesFolder{"AddFilesFolder", ""};
+inline constexpr Key SaveFolder{"SaveFolder", ""};
 
 // The texts a choice key is written as.
 inline const QString TrueText = QStringLiteral("True");

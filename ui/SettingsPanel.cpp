@@ -6,6 +6,7 @@
 #include "ui/SettingsKeys.h"
 #include "ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -33,7 +34,8 @@ int captionShortfall(const QAbstractButton* button) {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const QRect room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
     return button->fontMetrics().horizontalAdvance(button->text()) - room.width();
 }
 
@@ -43,7 +45,8 @@ namespace {
 // substitute font need a few pixels more, a caption grows to the right, up to `limitTwips` (where
 // the next control begins), rather than being clipped.
 void fitCaption(QAbstractButton* button, int limitTwips) {
-    const int wanted = std::min(button->width() + captionShortfall(button), Twips::toPixels(limitTwips));
+    const int wanted =
+        std::min(button->width() + captionShortfall(button), Twips::toPixels(limitTwips));
     if (wanted > button->width())
         button->resize(wanted, button->height());
 }
@@ -149,9 +152,9 @@ struct SettingsPanel::Impl {
     // Runs after the platform has cleared the group's other buttons.
     void selectionStep(int option) {
         for (int member : groupMembers(groupOf(option)))
-            store.WriteSetting(SettingsKeys::Option[member].key(),
-                               options[member]->isChecked() ? SettingsKeys::TrueText
-                                                            : SettingsKeys::FalseText);
+            store.WriteSetting(SettingsKeys::Option[member].key(), options[member]->isChecked()
+                                                                       ? SettingsKeys::TrueText
+                                                                       : SettingsKeys::FalseText);
         switch (option) {
         case 5:
         case 6: {
@@ -190,6 +193,18 @@ struct SettingsPanel::Impl {
         // Held until the focus is back, so the focus moves of the box itself run no second check.
         checking = true;
         boxes.warn(NotNumericMessage);
+        // When a mouse press took the focus, the press reaches its button only now, after the
+        // message, while its release went to the message box: the button would stay drawn
+        // pressed. Its click is swallowed; once the press is through, it is let up again.
+        if (QWidget* window = edit ? edit->window() : nullptr)
+            QMetaObject::invokeMethod(
+                window,
+                [window] {
+                    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                        if (button->isDown())
+                            button->setDown(false);
+                },
+                Qt::QueuedConnection);
         if (edit) {
             // Some platforms hand the activation back to the window only later, or not at all.
             if (!edit->isActiveWindow())

@@ -28,7 +28,8 @@ constexpr int LineInset = 10;
 void placeLine(QFrame* line, QPoint from, QPoint to) {
     const QPoint a(Twips::toPixels(from.x()), Twips::toPixels(from.y()));
     const QPoint b(Twips::toPixels(to.x()), Twips::toPixels(to.y()));
-    line->setGeometry(QRect(a, b).normalized().adjusted(0, 0, 1, 1));
+    // A rectangle between two points already holds both of them: one pixel across.
+    line->setGeometry(QRect(a, b).normalized());
     line->setProperty("twipsLine", QLine(from, to));
 }
 

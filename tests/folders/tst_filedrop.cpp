@@ -2,11 +2,14 @@
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
+#include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeWindow.h"
 #include "tests/folders/TempTree.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <QtTest>
 
@@ -28,20 +31,24 @@ struct DropResult {
     bool dropAccepted = false;
 };
 
-// Drags `data` over `widget`'s viewport and lets go, as the window system delivers it.
-DropResult dragAndDrop(QAbstractItemView& view, const QMimeData& data) {
+// Drags `data` over `part` of the view (its viewport unless given) and lets go, as the window
+// system delivers it: to the innermost widget there that takes drops.
+DropResult dragAndDrop(QAbstractItemView& view, const QMimeData& data, QWidget* part = nullptr) {
     DropResult result;
+    QWidget* target = part ? part : view.viewport();
+    while (target && !target->acceptDrops() && !target->isWindow())
+        target = target->parentWidget();
     const QPoint at(20, 20);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
-    QCoreApplication::sendEvent(view.viewport(), &enter);
+    QCoreApplication::sendEvent(target, &enter);
     result.enterAccepted = enter.isAccepted();
     QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view.viewport(), &move);
+    QCoreApplication::sendEvent(target, &move);
     result.moveAccepted = move.isAccepted();
     QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                     Qt::NoModifier);
-    QCoreApplication::sendEvent(view.viewport(), &drop);
+    QCoreApplication::sendEvent(target, &drop);
     result.dropAccepted = drop.isAccepted();
     // The dropped items are read once the drop has completed.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -58,7 +65,8 @@ QStringList entriesOf(const FileListView& view) {
 struct ListWithDrop {
     FileListView view;
     FakeEventQueue events;
-    FileDrop* drop = new FileDrop(&view, events,
+    FakeMessageBox boxes;
+    FileDrop* drop = new FileDrop(&view, events, boxes,
                                   [this](const QStringList& batch) { view.AppendEntries(batch); });
 };
 
@@ -101,6 +109,31 @@ private slots:
         QVERIFY(result.moveAccepted);
         QVERIFY(result.dropAccepted);
         QCOMPARE(entriesOf(list.view), tree.full(entries));
+    }
+
+    // The whole list control is the drop target, not only the area of its items.
+    void everyPartOfTheListTakesTheDrop_data() {
+        QTest::addColumn<QString>("part");
+        QTest::newRow("header") << "header";
+        QTest::newRow("vertical scroll bar") << "vertical";
+        QTest::newRow("horizontal scroll bar") << "horizontal";
+    }
+    void everyPartOfTheListTakesTheDrop() {
+        QFETCH(QString, part);
+        TempTree tree(Tree);
+        ListWithDrop list;
+        list.view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        list.view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QWidget* widget = part == QLatin1String("header")
+                              ? static_cast<QWidget*>(list.view.header())
+                          : part == QLatin1String("vertical")
+                              ? static_cast<QWidget*>(list.view.verticalScrollBar())
+                              : static_cast<QWidget*>(list.view.horizontalScrollBar());
+        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        const DropResult result = dragAndDrop(list.view, *data, widget);
+        QVERIFY(result.enterAccepted);
+        QVERIFY(result.dropAccepted);
+        QCOMPARE(entriesOf(list.view), tree.full({"a.txt"}));
     }
 
     void sameFileInTwoDrags() {

@@ -2,11 +2,12 @@
 #include "platform/QtTextPrompt.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -76,20 +77,30 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("chosen")));
         const QString chosen = dir.path() + QStringLiteral("/chosen");
         QString shownTitle;
+        QString shownPrompt;
         whenDialogShows([&](QWidget* widget) {
-            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            auto* dialog = qobject_cast<QDialog*>(widget);
             QVERIFY(dialog);
             shownTitle = dialog->windowTitle();
+            auto* prompt = dialog->findChild<QLabel*>(QStringLiteral("prompt"));
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("folders"));
+            QVERIFY(prompt && tree);
+            // The prompt is the text above the folder tree.
+            QVERIFY(prompt->geometry().bottom() < tree->geometry().top());
+            shownPrompt = prompt->text();
             if (choose) {
-                dialog->setDirectory(chosen);
-                static_cast<QDialog*>(dialog)->accept();
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                QVERIFY(model);
+                tree->setCurrentIndex(model->index(chosen));
+                dialog->accept();
             } else {
                 dialog->reject();
             }
         });
         QtFolderBrowser browser;
         const QString result = browser.chooseFolder(QStringLiteral("Please select folder:"));
-        QCOMPARE(shownTitle, QStringLiteral("Please select folder:"));
+        QCOMPARE(shownPrompt, QStringLiteral("Please select folder:"));
+        QVERIFY(shownTitle != shownPrompt);
         QCOMPARE(result, choose ? chosen : QString());
     }
 };

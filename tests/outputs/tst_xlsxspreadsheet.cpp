@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // One part of the .xlsx (a zip file), as unzip gives it.
@@ -70,7 +73,8 @@ private Q_SLOTS:
         // Widths fitted to the longest text of each column (10 and 3 characters).
         QVERIFY(sheet.contains(QStringLiteral("<col min=\"1\" max=\"1\" width=\"11.")));
         QVERIFY(sheet.contains(QStringLiteral("<col min=\"2\" max=\"2\" width=\"4.")));
-        QVERIFY(part(path, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("<sheet name=\"Sheet1\"")));
+        QVERIFY(part(path, QStringLiteral("xl/workbook.xml"))
+                    .contains(QStringLiteral("<sheet name=\"Sheet1\"")));
     }
 
     void twoExportsInOneSecondGetTwoFiles() {
@@ -84,12 +88,15 @@ private Q_SLOTS:
         QVERIFY(second->finish());
         first->setCell(1, 1, QStringLiteral("first"));
         QVERIFY(first->finish());
-        QCOMPARE(first->location(), dir.filePath(QStringLiteral("Results 2026-12-08 14-03-07.xlsx")));
+        QCOMPARE(first->location(),
+                 dir.filePath(QStringLiteral("Results 2026-12-08 14-03-07.xlsx")));
         QCOMPARE(second->location(),
                  dir.filePath(QStringLiteral("Results 2026-12-08 14-03-07 (2).xlsx")));
         QVERIFY(m_shell.paths.isEmpty()); // neither was made visible
-        QVERIFY(part(first->location(), "xl/worksheets/sheet1.xml").contains(inlineCell("A1", "first")));
-        QVERIFY(part(second->location(), "xl/worksheets/sheet1.xml").contains(inlineCell("A1", "second")));
+        QVERIFY(part(first->location(), "xl/worksheets/sheet1.xml")
+                    .contains(inlineCell("A1", "first")));
+        QVERIFY(part(second->location(), "xl/worksheets/sheet1.xml")
+                    .contains(inlineCell("A1", "second")));
     }
 
     void whenNothingCanOpenItTheWorkbookStays() {
@@ -133,6 +140,61 @@ private Q_SLOTS:
             QVERIFY(failure.description.contains(QStringLiteral("folder")));
         }
         QVERIFY(failed);
+    }
+
+    // The folder that holds the workbooks is the user's alone: made so when it is missing or
+    // open to others, refused when it is a link or belongs to someone else.
+    void onlyAFolderOfTheUsersOwnHoldsWorkbooks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal"); // empty: the folder is used
+        QTest::newRow("missing") << "missing"
+                                 << "";
+        QTest::newRow("open to others") << "open"
+                                        << "";
+        QTest::newRow("a link to a folder") << "link"
+                                            << "is a link.";
+        QTest::newRow("another user's") << "foreign"
+                                        << "belongs to another user.";
+    }
+    void onlyAFolderOfTheUsersOwnHoldsWorkbooks() {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QString folder = dir.filePath(QStringLiteral("Tessaly"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(elsewhere));
+        if (kind == QLatin1String("open")) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7755)));
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == QLatin1String("foreign")) {
+            if (::geteuid() == 0) {
+                QVERIFY(QDir().mkdir(folder));
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            } else {
+                folder = QStringLiteral("/"); // the superuser's
+            }
+        }
+        XlsxSpreadsheet spreadsheet(m_shell, m_clock, folder);
+        QString refused;
+        try {
+            spreadsheet.createApplication();
+        } catch (const StepFailure& failure) {
+            refused = failure.description;
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(refused, QString());
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &info), 0);
+            QVERIFY(S_ISDIR(info.st_mode));
+            QCOMPARE(info.st_mode & 0777, 0700u);
+        } else {
+            QVERIFY2(refused.startsWith(QStringLiteral("The folder ") + folder +
+                                        QStringLiteral(" for the workbook ") + refusal),
+                     qPrintable(refused));
+            QVERIFY(namesIn(elsewhere).isEmpty()); // nothing went through the link
+        }
     }
 
     void cellsBeyondTheSheetOrTooLongAreRefused_data() {

@@ -36,7 +36,8 @@ struct Window {
 void clickOption(QRadioButton* button) {
     QStyleOptionButton opt;
     opt.initFrom(button);
-    const QRect indicator = button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, button);
+    const QRect indicator =
+        button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, button);
     QTest::mouseClick(button, Qt::LeftButton, {}, indicator.center());
 }
 
@@ -65,22 +66,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Option5") << "Option5" << "window" << QRect(16, 208, 313, 17)
+        QTest::newRow("Option5") << "Option5"
+                                 << "window" << QRect(16, 208, 313, 17)
                                  << "Option 1: Extract columns by start and end position";
-        QTest::newRow("Frame3") << "Frame3" << "window" << QRect(8, 208, 520, 185) << "";
-        QTest::newRow("Frame1") << "Frame1" << "Frame3" << QRect(16, 20, 488, 73) << "Start";
-        QTest::newRow("Text1") << "Text1" << "Frame1" << QRect(256, 16, 209, 23) << "";
-        QTest::newRow("Option2") << "Option2" << "Frame1" << QRect(16, 43, 233, 17)
+        QTest::newRow("Frame3") << "Frame3"
+                                << "window" << QRect(8, 208, 520, 185) << "";
+        QTest::newRow("Frame1") << "Frame1"
+                                << "Frame3" << QRect(16, 20, 488, 73) << "Start";
+        QTest::newRow("Text1") << "Text1"
+                               << "Frame1" << QRect(256, 16, 209, 23) << "";
+        QTest::newRow("Option2") << "Option2"
+                                 << "Frame1" << QRect(16, 43, 233, 17)
                                  << "Unique character(s) for start position:";
-        QTest::newRow("Frame2") << "Frame2" << "Frame3" << QRect(16, 96, 488, 73) << "End";
-        QTest::newRow("Option3") << "Option3" << "Frame2" << QRect(16, 20, 169, 17)
+        QTest::newRow("Frame2") << "Frame2"
+                                << "Frame3" << QRect(16, 96, 488, 73) << "End";
+        QTest::newRow("Option3") << "Option3"
+                                 << "Frame2" << QRect(16, 20, 169, 17)
                                  << "Number for end position:";
-        QTest::newRow("Option6") << "Option6" << "window" << QRect(544, 4, 379, 17)
+        QTest::newRow("Option6") << "Option6"
+                                 << "window" << QRect(544, 4, 379, 17)
                                  << "Option 2: Extract each column separated by these character(s)";
-        QTest::newRow("Frame4") << "Frame4" << "window" << QRect(536, 4, 520, 145) << "";
-        QTest::newRow("Option8") << "Option8" << "Frame4" << QRect(16, 43, 105, 17) << "Comma-Space";
-        QTest::newRow("Option11") << "Option11" << "Frame4" << QRect(16, 113, 65, 17) << "Others:";
-        QTest::newRow("Text5") << "Text5" << "Frame4" << QRect(88, 112, 241, 23) << "";
+        QTest::newRow("Frame4") << "Frame4"
+                                << "window" << QRect(536, 4, 520, 145) << "";
+        QTest::newRow("Option8") << "Option8"
+                                 << "Frame4" << QRect(16, 43, 105, 17) << "Comma-Space";
+        QTest::newRow("Option11") << "Option11"
+                                  << "Frame4" << QRect(16, 113, 65, 17) << "Others:";
+        QTest::newRow("Text5") << "Text5"
+                               << "Frame4" << QRect(88, 112, 241, 23) << "";
     }
     void controlsStandWhereTheyBelong() {
         QFETCH(QString, name);
@@ -127,14 +140,15 @@ private Q_SLOTS:
         QVERIFY(!w.panel->frame(4)->isEnabled());
         QVERIFY(w.panel->text(5)->isEnabledTo(w.panel->frame(4)));
         // Every selection step on the way writes its whole group; each text is written once.
-        QCOMPARE(writesText(store),
-                 QStringLiteral("Option5=True Option6=False "
-                                "Option1=True Option2=False "
-                                "Option3=True Option4=False "
-                                "Option7=True Option8=False Option9=False Option10=False Option11=False "
-                                "Option7=False Option8=False Option9=True Option10=False Option11=False "
-                                "Option7=False Option8=False Option9=False Option10=False Option11=True "
-                                "Text1=1 Text2=a Text3=5 Text4=a Text5=,"));
+        QCOMPARE(
+            writesText(store),
+            QStringLiteral("Option5=True Option6=False "
+                           "Option1=True Option2=False "
+                           "Option3=True Option4=False "
+                           "Option7=True Option8=False Option9=False Option10=False Option11=False "
+                           "Option7=False Option8=False Option9=True Option10=False Option11=False "
+                           "Option7=False Option8=False Option9=False Option10=False Option11=True "
+                           "Text1=1 Text2=a Text3=5 Text4=a Text5=,"));
         QVERIFY(w.boxes.shown.isEmpty());
 
         ExtractionSettings expected;
@@ -154,18 +168,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stored"); // key=value pairs
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("method");
-        QTest::newRow("delimiter by comma") << QStringList{"Option5=False", "Option6=True", "Option9=True", "Option11=False"}
-                                            << QList<int>{1, 3, 6, 9} << int(ExtractionMethod::ByDelimiter);
-        QTest::newRow("both methods false") << QStringList{"Option5=False", "Option6=False"}
-                                            << QList<int>{1, 3, 11} << int(ExtractionMethod::NoMethod);
+        QTest::newRow("delimiter by comma")
+            << QStringList{"Option5=False", "Option6=True", "Option9=True", "Option11=False"}
+            << QList<int>{1, 3, 6, 9} << int(ExtractionMethod::ByDelimiter);
+        QTest::newRow("both methods false")
+            << QStringList{"Option5=False", "Option6=False"} << QList<int>{1, 3, 11}
+            << int(ExtractionMethod::NoMethod);
         QTest::newRow("numbers") << QStringList{"Option5=0", "Option6=-1", "Option1=0", "Option2=1"}
                                  << QList<int>{2, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
-        QTest::newRow("both methods true: the later wins") << QStringList{"Option5=True", "Option6=True"}
-                                                           << QList<int>{1, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
-        QTest::newRow("unreadable reads as the default") << QStringList{"Option5=yes", "Option6=maybe", "Option3=", "Option4=x"}
-                                                         << QList<int>{1, 3, 5, 11} << int(ExtractionMethod::ByPosition);
+        QTest::newRow("both methods true: the later wins")
+            << QStringList{"Option5=True", "Option6=True"} << QList<int>{1, 3, 6, 11}
+            << int(ExtractionMethod::ByDelimiter);
+        QTest::newRow("unreadable reads as the default")
+            << QStringList{"Option5=yes", "Option6=maybe", "Option3=", "Option4=x"}
+            << QList<int>{1, 3, 5, 11} << int(ExtractionMethod::ByPosition);
         QTest::newRow("whole delimiter group false")
-            << QStringList{"Option7=False", "Option8=False", "Option9=False", "Option10=False", "Option11=False"}
+            << QStringList{"Option7=False", "Option8=False", "Option9=False", "Option10=False",
+                           "Option11=False"}
             << QList<int>{1, 3, 5} << int(ExtractionMethod::ByPosition);
         QTest::newRow("start and end groups false")
             << QStringList{"Option1=False", "Option2=0", "Option3=False", "Option4=False"}
@@ -177,7 +196,8 @@ private Q_SLOTS:
         QFETCH(int, method);
         FakeSettingsStore store;
         for (const QString& pair : stored)
-            store.values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+            store.values.insert(pair.section(QLatin1Char('='), 0, 0),
+                                pair.section(QLatin1Char('='), 1));
         Window w(store);
         w.panel->RestoreSettings();
         QCOMPARE(selectedOptions(*w.panel), selected);
@@ -193,7 +213,8 @@ private Q_SLOTS:
         w.panel->RestoreSettings();
         // No selection step ran for the method group: its keys were not written.
         for (const auto& write : store.writes)
-            QVERIFY(write.first != QLatin1String("Option5") && write.first != QLatin1String("Option6"));
+            QVERIFY(write.first != QLatin1String("Option5") &&
+                    write.first != QLatin1String("Option6"));
         QCOMPARE(w.panel->snapshot().method, ExtractionMethod::NoMethod);
         QVERIFY(w.panel->option(5)->isEnabled());
         QVERIFY(w.panel->option(6)->isEnabled());
@@ -243,8 +264,10 @@ private Q_SLOTS:
             // The heads of the frames stay usable whatever their frames are.
             QVERIFY(w.panel->option(5)->isEnabled());
             QVERIFY(w.panel->option(6)->isEnabled());
-            QCOMPARE(store.ReadSetting(QStringLiteral("Option5"), QString()), QStringLiteral("False"));
-            QCOMPARE(store.ReadSetting(QStringLiteral("Option6"), QString()), QStringLiteral("True"));
+            QCOMPARE(store.ReadSetting(QStringLiteral("Option5"), QString()),
+                     QStringLiteral("False"));
+            QCOMPARE(store.ReadSetting(QStringLiteral("Option6"), QString()),
+                     QStringLiteral("True"));
 
             clickOption(w.panel->option(5));
             QVERIFY(w.panel->frame(3)->isEnabled());
@@ -268,10 +291,18 @@ private Q_SLOTS:
         QTest::addColumn<int>("option");
         QTest::addColumn<QString>("writes");
         QTest::addColumn<bool>("text5Usable");
-        QTest::newRow("Space") << 7 << "Option7=True Option8=False Option9=False Option10=False Option11=False" << false;
-        QTest::newRow("Comma-Space") << 8 << "Option7=False Option8=True Option9=False Option10=False Option11=False" << false;
-        QTest::newRow("Comma") << 9 << "Option7=False Option8=False Option9=True Option10=False Option11=False" << false;
-        QTest::newRow("Tab") << 10 << "Option7=False Option8=False Option9=False Option10=True Option11=False" << false;
+        QTest::newRow("Space")
+            << 7 << "Option7=True Option8=False Option9=False Option10=False Option11=False"
+            << false;
+        QTest::newRow("Comma-Space")
+            << 8 << "Option7=False Option8=True Option9=False Option10=False Option11=False"
+            << false;
+        QTest::newRow("Comma")
+            << 9 << "Option7=False Option8=False Option9=True Option10=False Option11=False"
+            << false;
+        QTest::newRow("Tab")
+            << 10 << "Option7=False Option8=False Option9=False Option10=True Option11=False"
+            << false;
     }
     void delimiterChoiceWritesItsGroup() {
         QFETCH(int, option);
@@ -291,7 +322,8 @@ private Q_SLOTS:
         const auto beforeOthers = store.writes.size();
         clickOption(w.panel->option(11));
         QCOMPARE(writesText(store, beforeOthers),
-                 QStringLiteral("Option7=False Option8=False Option9=False Option10=False Option11=True"));
+                 QStringLiteral(
+                     "Option7=False Option8=False Option9=False Option10=False Option11=True"));
         QVERIFY(w.panel->text(5)->isEnabled());
     }
 
@@ -321,7 +353,8 @@ private Q_SLOTS:
         box->selectAll();
         const auto before = store.writes.size();
         QTest::keyClicks(box, QStringLiteral("<t d"));
-        QCOMPARE(writesText(store, before), QStringLiteral("Text2=< Text2=<t Text2=<t  Text2=<t d"));
+        QCOMPARE(writesText(store, before),
+                 QStringLiteral("Text2=< Text2=<t Text2=<t  Text2=<t d"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(store.values.value(QStringLiteral("Text2")), QStringLiteral("<t "));
         // Texts reach the extraction exactly as typed, blanks and all.
@@ -391,6 +424,29 @@ private Q_SLOTS:
         QCOMPARE(first->selectedText(), QStringLiteral("12x"));
     }
 
+    // The press that took the focus from a rejected number goes to the button only after the
+    // message; its release went to the message box. The button must not stay drawn pressed.
+    void aButtonPressedAwayFromARejectedNumberDoesNotStayPressed() {
+        FakeSettingsStore store;
+        store.values.insert(QStringLiteral("Text1"), QStringLiteral("12x"));
+        Window w(store);
+        QVERIFY(w.showActive());
+        w.panel->RestoreSettings();
+        QLineEdit* edit = w.panel->text(1);
+        edit->setFocus();
+        QRadioButton* option = w.panel->option(2);
+        const QPoint on = option->rect().center();
+
+        QTest::mousePress(option, Qt::LeftButton, {}, on);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.boxes.shown.size(), 1);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(!option->isDown());
+        QTest::mouseRelease(option, Qt::LeftButton, {}, on);
+        QVERIFY(!option->isChecked()); // the click was swallowed
+    }
+
     void checkedBoxesHaveNoCheckElsewhere() {
         FakeSettingsStore store;
         Window w(store);
@@ -452,7 +508,8 @@ private Q_SLOTS:
         w.panel->RestoreSettings();
         for (int n = 1; n <= 5; ++n) {
             QCOMPARE(w.panel->text(n)->text(), value);
-            QCOMPARE(store.ReadSetting(QStringLiteral("Text%1").arg(n), QStringLiteral("?")), value);
+            QCOMPARE(store.ReadSetting(QStringLiteral("Text%1").arg(n), QStringLiteral("?")),
+                     value);
         }
         QCOMPARE(w.panel->snapshot().otherDelimiter, value);
     }

@@ -380,6 +380,8 @@ private Q_SLOTS:
             QWidget* control = rig.control(QString::fromLatin1(name));
             QVERIFY(control);
             QCOMPARE(control->palette().color(QPalette::Window), expected);
+            // Styles fill option buttons and frames from the button colour too.
+            QCOMPARE(control->palette().color(QPalette::Button), expected);
         }
         QCOMPARE(window.styleSheet(), skinned ? QString::fromUtf8(sheet) : QString());
         // The text boxes keep the colours of edit fields.

@@ -103,6 +103,9 @@ private Q_SLOTS:
         QCOMPARE(QColor(shot.pixel(350, 310)), QColor(Qt::white));
         QCOMPARE(QColor(shot.pixel(200, 310)), QColor(Qt::white)); // the check box is white too
         QCOMPARE(QColor(shot.pixel(200, 150)), QColor(Qt::darkCyan));
+        // The lines are one pixel wide: the picture shows right beside the left and top ones.
+        QCOMPARE(QColor(shot.pixel(1, 160)), QColor(Qt::darkCyan));
+        QCOMPARE(QColor(shot.pixel(200, 1)), QColor(Qt::darkCyan));
 
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(placeWhileWaiting, QPoint(screen.x() + (screen.width() - 400) / 2,

@@ -1,8 +1,11 @@
+#include "filelist/FileDrop.h"
 #include "filelist/FileListView.h"
 #include "filelist/FolderImport.h"
 #include "filelist/SampleFiles.h"
 #include "results/CopyListToClipboard.h"
+#include "results/ExcelExport.h"
 #include "results/ResultsListView.h"
+#include "results/SaveTextCommand.h"
 #include "tests/ui/WindowRig.h"
 #include "ui/SettingsPanel.h"
 
@@ -14,6 +17,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The commands of the main window's buttons, run end to end through the window: clicks on the
 // real buttons, real files in temporary folders, fakes for everything the system shows.
@@ -55,8 +61,8 @@ QStringList under(const QString& root, const QStringList& relatives) {
     return out;
 }
 
-const QStringList Tree{"r1.txt",  "r2.log",      "~r3.txt",      ".r4.txt",       "A/a1.txt",
-                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt",   "empty/"};
+const QStringList Tree{"r1.txt",   "r2.log",     "~r3.txt",       ".r4.txt",    "A/a1.txt",
+                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt", "empty/"};
 
 // Fills ListView1 through "Add File(s)" and extracts with the settings of a first start
 // (characters 1 to 5 of every line).
@@ -68,18 +74,14 @@ void extractRows(WindowRig& rig) {
     QTest::mouseClick(rig.window->button(7), Qt::LeftButton);
 }
 
-// Drops the local `paths` (or, without paths, some text) onto `target`'s viewport, as a file
-// manager would, and lets the drop complete.
-bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
+// Drops the `urls` (or, without them, some text) onto `target`'s viewport, as a file manager
+// would, and lets the drop complete.
+bool dropUrls(QAbstractItemView* target, const QList<QUrl>& urls) {
     QMimeData data;
-    if (paths.isEmpty()) {
+    if (urls.isEmpty())
         data.setText(QStringLiteral("some text"));
-    } else {
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
+    else
         data.setUrls(urls);
-    }
     const QPointF at(20, 20);
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target->viewport(), &enter);
@@ -87,6 +89,20 @@ bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
     QCoreApplication::sendEvent(target->viewport(), &drop);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     return drop.isAccepted();
+}
+
+bool dropOnto(QAbstractItemView* target, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return dropUrls(target, urls);
+}
+
+// A file whose name holds these bytes, whatever they are, in `folder`.
+bool makeFileNamed(const QString& folder, const QByteArray& name) {
+    const int fd = ::open((QFile::encodeName(folder) + '/' + name).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL, 0644);
+    return fd >= 0 && ::close(fd) == 0;
 }
 
 } // namespace
@@ -100,8 +116,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("pointer");
         const int arrow = int(PointerShape::Arrow), def = int(PointerShape::Default);
-        QTest::newRow("text file") << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n")
-                                   << QStringList() << arrow;
+        QTest::newRow("text file")
+            << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n") << QStringList() << arrow;
         QTest::newRow("comma file")
             << 2 << QByteArray("abcde,ab   ,12345") << QStringList() << arrow;
         QTest::newRow("clipboard") << 8 << QByteArray("abcde\r\nab\r\n12345\r\n")
@@ -164,14 +180,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("chooseFolder");
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("every file") << QStringList{"*"} << true
-                                    << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt",
-                                                   "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
-                                    << "*";
-        QTest::newRow("txt only")
-            << QStringList{"txt"} << true
-            << QStringList{".r4.txt", "r1.txt", "A/a1.txt", "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
-            << "txt";
+        QTest::newRow("every file")
+            << QStringList{"*"} << true
+            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
+                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+            << "*";
+        QTest::newRow("txt only") << QStringList{"txt"} << true
+                                  << QStringList{".r4.txt",  "r1.txt",     "A/a1.txt",
+                                                 "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+                                  << "txt";
         QTest::newRow("log only") << QStringList{"log"} << true << QStringList{"r2.log"} << "log";
         QTest::newRow("prompt cancelled") << QStringList() << true << QStringList() << "";
         QTest::newRow("browser cancelled") << QStringList{"txt"} << false << QStringList() << "txt";
@@ -210,13 +227,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("a folder") << QStringList{"A"} << true
                                   << QStringList{"A/a1.txt", "A/A1/x.txt"};
-        QTest::newRow("file, folder, file")
-            << QStringList{"r2.log", "B", "~r3.txt"} << true
-            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
+        QTest::newRow("file, folder, file") << QStringList{"r2.log", "B", "~r3.txt"} << true
+                                            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
         QTest::newRow("the whole tree")
             << QStringList{""} << true
-            << QStringList{".r4.txt", "r1.txt", "r2.log", "A/a1.txt", "B/b1.txt", "~old/o.txt",
-                           "A/A1/x.txt"};
+            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
+                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"};
         QTest::newRow("text, no files") << QStringList() << false << QStringList();
     }
     void dropOntoTheFileList() {
@@ -236,6 +252,75 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default); // a drop asks nothing
         QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
+    // A name whose bytes are no text (not UTF-8) would name no file once listed: the folder
+    // import and the drop leave it out, and say once how many they left out.
+    void namesThatAreNoTextAreLeftOut_data() {
+        QTest::addColumn<int>("how"); // 4: the folder imported; 0: the folder dropped; 1: files
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("box");
+        const QString two = unreadableNamesText(2);
+        QTest::newRow("folder import")
+            << 4 << QStringList{"ok.txt", "sub/ok2.txt"}
+            << applicationErrorText(QStringLiteral("PushButton4_Click"), 120, two);
+        QTest::newRow("folder dropped") << 0 << QStringList{"ok.txt", "sub/ok2.txt"} << two;
+        QTest::newRow("files dropped") << 1 << QStringList{"ok.txt"} << unreadableNamesText(1);
+    }
+    void namesThatAreNoTextAreLeftOut() {
+        QFETCH(int, how);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, box);
+        QTemporaryDir tree;
+        makeTree(tree.path(), {"ok.txt", "sub/ok2.txt"});
+        QVERIFY(makeFileNamed(tree.path(), "caf\xff.txt"));
+        QVERIFY(makeFileNamed(tree.path() + QStringLiteral("/sub"), "\xfe\xff.txt"));
+        QVERIFY(makeFileNamed(tree.path(), "~\xff.txt")); // left out for its "~" anyway
+        WindowRig rig;
+        MainWindow& window = rig.load();
+
+        if (how == 4) {
+            rig.prompt.answers = {QStringLiteral("txt")};
+            rig.browser.answers = {tree.path()};
+            QTest::mouseClick(window.button(4), Qt::LeftButton);
+        } else if (how == 0) {
+            QVERIFY(dropOnto(&window.fileList(), {tree.path()}));
+        } else {
+            const QByteArray root = QUrl::fromLocalFile(tree.path()).toEncoded();
+            QVERIFY(dropUrls(&window.fileList(), {QUrl::fromEncoded(root + "/ok.txt"),
+                                                  QUrl::fromEncoded(root + "/caf%FF.txt")}));
+        }
+
+        QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
+        QCOMPARE(rig.boxes.texts(), QStringList{box});
+    }
+
+    // The open dialog starts where the last files were added from, the save dialogs where the
+    // last save went; both are remembered between runs.
+    void fileDialogsOpenWhereTheUserLastWas() {
+        QTemporaryDir tree;
+        makeTree(tree.path(), {"in/a.txt", "in/b.txt", "out/"});
+        const QString in = tree.path() + QStringLiteral("/in");
+        const QString out = tree.path() + QStringLiteral("/out");
+        WindowRig rig;
+        MainWindow& first = rig.load();
+        rig.dialog.openAnswers = {{in + QStringLiteral("/a.txt"), in + QStringLiteral("/b.txt")}};
+        rig.dialog.saveAnswers = {out + QStringLiteral("/saved.txt"), QString()};
+        for (int button : {1, 6, 2, 1})
+            QTest::mouseClick(first.button(button), Qt::LeftButton);
+        // A restart over the same store.
+        rig.window.reset();
+        rig.dialog.startFolder.clear();
+        MainWindow& second = rig.load();
+        for (int button : {1, 6})
+            QTest::mouseClick(second.button(button), Qt::LeftButton);
+
+        QStringList starts;
+        for (const auto& asked : rig.dialog.asked)
+            starts << asked.startFolder;
+        QCOMPARE(starts, (QStringList{"", "", out, in, in, out}));
+        QCOMPARE(rig.store.values.value(QStringLiteral("AddFilesFolder")), in);
+        QCOMPARE(rig.store.values.value(QStringLiteral("SaveFolder")), out);
     }
 
     void theResultsListTakesNoDrop() {
@@ -340,6 +425,90 @@ private Q_SLOTS:
         QCOMPARE(int(window.windowPointer().pointer()), after);
         hoverOver(window.button(3));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
+    }
+
+    // Pressed again while it yields (or while its question waits), a command does not start
+    // inside itself: the second press only says so, and everything else comes out as if the
+    // command had run alone.
+    void aCommandDoesNotStartInsideItself_data() {
+        QTest::addColumn<int>("button"); // 0: a second folder dropped onto ListView1
+        QTest::addColumn<QString>("busy");
+        QTest::newRow("extraction") << 7 << WindowText::StillExtracting;
+        QTest::newRow("folder import") << 4 << FolderImportText::StillAdding;
+        QTest::newRow("text file") << 6 << AnotherSaveRunningText;
+        QTest::newRow("comma file") << 2 << AnotherSaveRunningText;
+        QTest::newRow("workbook") << 5 << ExcelExportText::StillExporting;
+        QTest::newRow("clipboard") << 8 << StillCopyingText;
+        QTest::newRow("samples") << 11 << SampleFilesText::StillLoading;
+        QTest::newRow("drop") << 0 << FileDropText::StillAdding;
+    }
+    void aCommandDoesNotStartInsideItself() {
+        QFETCH(int, button);
+        QFETCH(QString, busy);
+        QTemporaryDir tree;
+        makeTree(tree.path(), Tree);
+        struct Outcome {
+            QStringList entries, results, boxes, sheet, files;
+            QString clipboard;
+            qsizetype dialogs = 0, prompts = 0;
+        };
+        auto runCommand = [&](bool pressAgain) {
+            WindowRig rig;
+            rig.programFolder = QStringLiteral(TESSALY_BUILD_DIR); // for the samples
+            rig.store.values.insert(QStringLiteral("ShowAgain"), QStringLiteral("1"));
+            MainWindow& window = rig.load();
+            extractRows(rig);
+            // Enough answers for a nested run, should one start.
+            rig.dialog.saveAnswers = {rig.folder.filePath(QStringLiteral("saved.txt")),
+                                      rig.folder.filePath(QStringLiteral("nested.txt"))};
+            rig.prompt.answers = {QStringLiteral("*"), QStringLiteral("*")};
+            rig.browser.answers = {tree.path(), tree.path()};
+            rig.boxes.setNextAnswer(MessageAnswer::No); // the samples' folder stays closed
+            const int boxesBefore = int(rig.boxes.shown.size());
+            auto press = [&] {
+                if (button == 0)
+                    dropOnto(&window.fileList(), {tree.path()});
+                else
+                    QTest::mouseClick(window.button(button), Qt::LeftButton);
+            };
+            bool pressed = !pressAgain;
+            auto again = [&] {
+                if (!std::exchange(pressed, true))
+                    press();
+            };
+            rig.events.onYield = [&](int) { again(); };
+            rig.boxes.onShow = [&](const FakeMessageBox::Shown&) { again(); };
+
+            press();
+
+            Outcome out;
+            // Each run has a folder of its own.
+            out.entries = entriesOf(window.fileList()).replaceInStrings(rig.folder.path(), "-");
+            for (qsizetype i = 0; i < window.results().store().size(); ++i)
+                out.results << window.results().store().text(i);
+            out.boxes = rig.boxes.texts().mid(boxesBefore);
+            out.sheet = rig.spreadsheet.calls;
+            out.files = QDir(rig.folder.path()).entryList(QDir::Files, QDir::Name);
+            out.clipboard = rig.clipboard.text;
+            out.dialogs = rig.dialog.asked.size();
+            out.prompts = rig.prompt.asked.size();
+            [&] { QVERIFY(pressed); }();
+            return out;
+        };
+
+        const Outcome alone = runCommand(false);
+        Outcome twice = runCommand(true);
+
+        QCOMPARE(twice.boxes.count(busy), 1);
+        twice.boxes.removeOne(busy);
+        QCOMPARE(twice.boxes, alone.boxes);
+        QCOMPARE(twice.entries, alone.entries);
+        QCOMPARE(twice.results, alone.results);
+        QCOMPARE(twice.sheet, alone.sheet);
+        QCOMPARE(twice.files, alone.files);
+        QCOMPARE(twice.clipboard, alone.clipboard);
+        QCOMPARE(twice.dialogs, alone.dialogs);
+        QCOMPARE(twice.prompts, alone.prompts);
     }
 
     // Closing the window while a save or a folder walk yields ends the command there: nothing
