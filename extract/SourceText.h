@@ -49,7 +49,8 @@ inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
 namespace source_detail {
 
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
-// as a view that lives until the next call. Allocates only when a line outgrows the buffer.
+// as a view that lives until the next call. Each unit is looked at once however long its line
+// grows. Allocates only when a line outgrows the buffer.
 template <class Unit> class LineCutter {
 public:
     using View = std::basic_string_view<Unit>;
@@ -70,7 +71,8 @@ public:
         Unit* const begin = m_buffer.data();
         Unit* const end = begin + m_carry + count;
         Unit* lineStart = begin;
-        Unit* cr = find(begin, end, Unit('\r'));
+        // The first CR at or after lineStart, or null: the carried part was searched already.
+        Unit* cr = m_carryCr != NoCr ? begin + m_carryCr : find(begin + m_carry, end, Unit('\r'));
         for (Unit* p = find(begin + m_carry, end, Unit('\n')); p; p = find(p + 1, end, Unit('\n'))) {
             m_sawLineFeed = true;
             handOut(lineStart, p, cr, onLine);
@@ -79,6 +81,7 @@ public:
                 cr = find(lineStart, end, Unit('\r'));
         }
         m_carry = std::size_t(end - lineStart);
+        m_carryCr = cr ? std::size_t(cr - lineStart) : NoCr;
         if (lineStart != begin && m_carry)
             std::memmove(begin, lineStart, m_carry * sizeof(Unit));
     }
@@ -87,13 +90,16 @@ public:
     template <class OnLine> void finish(OnLine& onLine) {
         Unit* const begin = m_buffer.data();
         Unit* const end = begin + m_carry;
-        const View last = strip(begin, end, find(begin, end, Unit('\r')));
+        const View last = strip(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr);
         if (m_sawLineFeed || !last.empty())
             onLine(last);
         m_carry = 0;
+        m_carryCr = NoCr;
     }
 
 private:
+    static constexpr std::size_t NoCr = std::size_t(-1);
+
     static Unit* find(Unit* from, Unit* end, Unit unit) {
         if (from >= end)
             return nullptr;
@@ -131,6 +137,7 @@ private:
     std::vector<Unit> m_buffer;
     std::basic_string<Unit> m_scratch;
     std::size_t m_carry = 0;
+    std::size_t m_carryCr = NoCr; // the first CR of the carried part, from its start
     bool m_sawLineFeed = false;
 };
 
