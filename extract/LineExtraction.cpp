@@ -9,62 +9,201 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
 
 template <class Unit> using View = std::basic_string_view<Unit>;
 
-// A marker or separator in the units of one kind of input. In single-byte input a text holding a
-// character outside the code page cannot occur, so it never matches.
-template <class Unit> struct Needle {
-    bool matchable = true;
-    std::basic_string<Unit> units;
-};
+// A marker or separator: its characters as UTF-16 code units, and the bytes the same characters
+// have in a line of the system code page.
+struct Needle {
+    std::u16string units;
+    std::string bytes;
+    // Only ASCII: found as bytes in any line, since an ASCII byte is always a character of its own.
+    bool ascii = true;
+    // No lone surrogate: in a line of well-formed UTF-8 its bytes stand exactly where its
+    // characters do. In a line with stray bytes it might also match one of them (a typed "ü" finds
+    // a lone 0xFC), and a lone surrogate can match half of a pair: such lines are decoded first.
+    bool wellFormed = true;
 
-struct Needles {
-    Needle<char> bytes;
-    Needle<char16_t> utf16;
-
-    explicit Needles(const QString& text) {
-        if (auto encoded = CodePage::encodeToStd(text))
-            bytes.units = std::move(*encoded);
-        else
-            bytes.matchable = false;
-        utf16.units = text.toStdU16String();
+    explicit Needle(const QString& text) : units(text.toStdU16String()) {
+        for (const char16_t u : units)
+            ascii = ascii && u < 0x80;
+        const QByteArray encoded = CodePage::encode(text);
+        bytes.assign(encoded.constData(), std::size_t(encoded.size()));
+        std::u16string back;
+        CodePage::decodeAppend(bytes, back);
+        wellFormed = back == units;
     }
-
-    template <class Unit> const Needle<Unit>& in() const {
-        if constexpr (sizeof(Unit) == 1)
-            return bytes;
-        else
-            return utf16;
-    }
+    std::int64_t length() const { return std::int64_t(units.size()); }
 };
 
 // The 1-based position of the first occurrence at or after `start`, or 0.
 template <class Unit>
-std::int64_t findFrom(View<Unit> line, const Needle<Unit>& needle, std::int64_t start) {
+std::int64_t findFrom(View<Unit> line, View<Unit> needle, std::int64_t start) {
     const auto length = std::int64_t(line.size());
-    if (length == 0 || !needle.matchable)
+    if (start < 1)
+        start = 1;
+    if (length == 0)
         return 0;
-    if (needle.units.empty())
+    if (needle.empty())
         return start <= length ? start : 0;
     if (start > length)
         return 0;
     const auto from = std::size_t(start - 1);
-    const std::size_t at = needle.units.size() == 1
-                               ? line.find(needle.units[0], from)
-                               : line.find(View<Unit>(needle.units), from);
+    const std::size_t at =
+        needle.size() == 1 ? line.find(needle[0], from) : line.find(needle, from);
     return at == View<Unit>::npos ? 0 : std::int64_t(at) + 1;
 }
 
-// Up to n units from position s on (s >= 1, n >= 0 checked by the caller).
-template <class Unit> View<Unit> piece(View<Unit> line, std::int64_t s, std::int64_t n) {
-    if (s - 1 >= std::int64_t(line.size()))
-        return {};
-    return line.substr(std::size_t(s - 1), std::size_t(n));
-}
+// A line of UTF-16 code units: positions are indices.
+class Utf16Line {
+public:
+    explicit Utf16Line(std::u16string_view units) : m_units(units) {}
+
+    bool holds(std::int64_t count) const { return std::int64_t(m_units.size()) >= count; }
+    std::optional<std::int64_t> find(const Needle& needle, std::int64_t start) const {
+        return findFrom(m_units, View<char16_t>(needle.units), start);
+    }
+    // Units [from, to), 0 <= from <= to, as far as the line goes.
+    std::optional<std::u16string_view> units(std::int64_t from, std::int64_t to) const {
+        const auto size = std::int64_t(m_units.size());
+        if (from >= size)
+            return std::u16string_view();
+        return m_units.substr(std::size_t(from), std::size_t(std::min(to, size) - from));
+    }
+
+private:
+    std::u16string_view m_units;
+};
+
+// A line of the system code page, counted in UTF-16 code units of its characters only as far as
+// a question needs, ASCII eight bytes at a time. It gives no answer (nullopt) where its bytes
+// cannot give what the decoded line would: a position between the two units of a surrogate pair,
+// or a needle that could match differently in the decoded line.
+class Utf8Line {
+public:
+    explicit Utf8Line(std::string_view bytes)
+        : m_bytes(bytes), m_data(reinterpret_cast<const unsigned char*>(bytes.data())) {}
+
+    bool holds(std::int64_t count) {
+        seekUnit(count);
+        return m_at.unit >= count;
+    }
+
+    std::optional<std::int64_t> find(const Needle& needle, std::int64_t start) {
+        if (!needle.ascii) {
+            if (!m_shape)
+                m_shape = CodePage::shapeOf(m_bytes);
+            if (*m_shape == CodePage::Shape::Ascii)
+                return 0;
+            if (*m_shape == CodePage::Shape::IllFormed || !needle.wellFormed)
+                return std::nullopt;
+        }
+        if (start < 1)
+            start = 1;
+        if (m_bytes.empty())
+            return 0;
+        if (needle.units.empty())
+            return holds(start) ? start : 0;
+        seekUnit(start - 1);
+        if (m_at.unit < start - 1)
+            return 0; // the line ends before
+        // Past a pair whose second unit is `start`: no needle here begins with half a pair.
+        const std::size_t from = m_at.byte;
+        const std::size_t at = needle.bytes.size() == 1 ? m_bytes.find(needle.bytes[0], from)
+                                                        : m_bytes.find(needle.bytes, from);
+        if (at == std::string_view::npos)
+            return 0;
+        seekByte(at);
+        return m_at.unit + 1;
+    }
+
+    std::optional<std::string_view> units(std::int64_t from, std::int64_t to) {
+        seekUnit(from);
+        if (m_at.unit < from)
+            return std::string_view(); // the line ends before
+        if (m_at.unit > from)
+            return std::nullopt;
+        const std::size_t begin = m_at.byte;
+        seekUnit(to);
+        if (m_at.unit > to)
+            return std::nullopt;
+        return m_bytes.substr(begin, m_at.byte - begin);
+    }
+
+private:
+    // A place between two characters.
+    struct Mark {
+        std::size_t byte = 0;
+        std::int64_t unit = 0;
+    };
+
+    // Steps one character on from `m_at`.
+    void step() {
+        const unsigned char* p = m_data + m_at.byte;
+        if (*p < 0x80) {
+            ++m_at.byte;
+            ++m_at.unit;
+            return;
+        }
+        const int length = CodePage::multiByteLength(p, m_data + m_bytes.size());
+        m_at.byte += length ? std::size_t(length) : 1;
+        m_at.unit += length == 4 ? 2 : 1;
+    }
+
+    // To the first place at or after unit `target`, or the end of the line.
+    void seekUnit(std::int64_t target) {
+        if (m_at.unit > target)
+            restart([&](const Mark& m) { return m.unit <= target; });
+        const std::size_t size = m_bytes.size();
+        while (m_at.unit < target && m_at.byte < size) {
+            if (target - m_at.unit >= 8 && size - m_at.byte >= 8 &&
+                CodePage::eightAscii(m_data + m_at.byte)) {
+                m_at.byte += 8;
+                m_at.unit += 8;
+            } else {
+                step();
+            }
+        }
+        remember();
+    }
+
+    // To byte `target`, which stands between two characters.
+    void seekByte(std::size_t target) {
+        if (m_at.byte > target)
+            restart([&](const Mark& m) { return m.byte <= target; });
+        while (m_at.byte < target) {
+            if (target - m_at.byte >= 8 && CodePage::eightAscii(m_data + m_at.byte)) {
+                m_at.byte += 8;
+                m_at.unit += 8;
+            } else {
+                step();
+            }
+        }
+        remember();
+    }
+
+    // Back to the latest remembered place that `usable` accepts (the line's start always is).
+    template <class Usable> void restart(Usable usable) {
+        Mark best;
+        for (const Mark& m : m_marks)
+            if (usable(m) && m.byte > best.byte)
+                best = m;
+        m_at = best;
+    }
+    void remember() { m_marks[m_next++ % std::size(m_marks)] = m_at; }
+
+    std::string_view m_bytes;
+    const unsigned char* m_data;
+    Mark m_at;
+    Mark m_marks[4];
+    unsigned m_next = 0;
+    std::optional<CodePage::Shape> m_shape;
+};
 
 template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
     std::size_t b = 0, e = text.size();
@@ -115,6 +254,11 @@ void readAndCut(const QString& path, int readStep, Cutter& cutter, CommandRun& r
 
 enum class PositionCase { NumberNumber, NumberMarker, MarkerNumber, MarkerMarker };
 
+// Piece (s, n): up to n units from position s on (s >= 1, n >= 0 checked by the caller).
+template <class Line> auto piece(Line& line, std::int64_t s, std::int64_t n) {
+    return line.units(s - 1, s - 1 + n);
+}
+
 class PositionCutter {
 public:
     PositionCutter(PositionCase which, const ExtractionSettings& settings,
@@ -124,7 +268,25 @@ public:
           m_endNumber(wholeValue(settings.endNumber)), m_startMarker(settings.startMarker),
           m_endMarker(settings.endMarker) {}
 
-    template <class Unit> void operator()(View<Unit> line) {
+    void operator()(std::string_view bytes) {
+        Utf8Line line(bytes);
+        if (cut(line))
+            return;
+        // The bytes cannot answer for this line: its decoded text can. Repeating the steps is
+        // harmless, as each step has already been reported once for this file.
+        m_wide.clear();
+        CodePage::decodeAppend(bytes, m_wide);
+        (*this)(std::u16string_view(m_wide));
+    }
+
+    void operator()(std::u16string_view units) {
+        Utf16Line line(units);
+        cut(line);
+    }
+
+private:
+    // False when the line gave no answer before any row was appended.
+    template <class Line> bool cut(Line& line) {
         switch (m_case) {
         case PositionCase::NumberNumber:
             return numberNumber(line);
@@ -135,87 +297,124 @@ public:
         case PositionCase::MarkerMarker:
             return markerMarker(line);
         }
+        return true;
     }
 
-private:
+    template <class Unit> void append(View<Unit> row) { appendRow(m_sink, row); }
+
+    // The position just after the whole marker at `found`, or 1 when it is absent.
+    std::int64_t after(const Needle& marker, std::int64_t found) const {
+        return found > 0 ? found + marker.length() : 1;
+    }
+
     // Steps 166 to 174. E is the length of the row, counted from S.
-    template <class Unit> void numberNumber(View<Unit> line) {
+    template <class Line> bool numberNumber(Line& line) {
         auto& S = m_state.S;
         auto& E = m_state.E;
         if (m_endNumber.ok) { // 168
             E = m_endNumber.value;
-            if (std::int64_t(line.size()) < E)
-                return;
+            if (!line.holds(E))
+                return true;
         } else {
             m_failures.fail(168, m_endNumber.error);
         }
-        if (m_startNumber.ok) { // 170
+        if (m_startNumber.ok) // 170
             S = m_startNumber.value;
-            if (S < 1 || E < 0)
-                m_failures.fail(170, ErrorText::InvalidArgument);
-            else if (piece(line, S, E).empty())
-                return;
-        } else {
-            m_failures.fail(170, m_startNumber.error);
-        }
-        if (S < 1 || E < 0) // 172
-            m_failures.fail(172, ErrorText::InvalidArgument);
         else
-            appendRow(m_sink, piece(line, S, E));
+            m_failures.fail(170, m_startNumber.error);
+        if (S < 1 || E < 0) { // 170, 172
+            if (m_startNumber.ok)
+                m_failures.fail(170, ErrorText::InvalidArgument);
+            m_failures.fail(172, ErrorText::InvalidArgument);
+            return true;
+        }
+        const auto row = piece(line, S, E);
+        if (!row)
+            return false;
+        if (m_startNumber.ok && row->empty()) // 170; a failed step lets the next one run
+            return true;
+        append(*row); // 172
+        return true;
     }
 
-    // Steps 186 to 200. The end marker is searched from position 1, and L serves as the length.
-    template <class Unit> void numberMarker(View<Unit> line) {
+    // Steps 186 to 200: from S up to, not including, the end marker's first occurrence, which is
+    // searched from position 1. L is the number of units before the marker.
+    template <class Line> bool numberMarker(Line& line) {
         auto& S = m_state.S;
         if (m_startNumber.ok) // 188
             S = m_startNumber.value;
         else
             m_failures.fail(188, m_startNumber.error);
-        const std::int64_t L = findFrom(line, m_endMarker.in<Unit>(), 1) - 1; // 190
-        if (!(L > 0))                                                         // 192
-            return;
-        if (!(S < L)) // 194
-            return;
-        if (S < 1) // 196
+        const auto found = line.find(m_endMarker, 1); // 190
+        if (!found)
+            return false;
+        const std::int64_t L = *found - 1;
+        if (!(L > 0)) // 192
+            return true;
+        if (!(S <= L)) // 194: at least one unit before the marker, from S on
+            return true;
+        if (S < 1) { // 196, 198
             m_failures.fail(196, ErrorText::InvalidArgument);
-        else if (piece(line, S, L).empty())
-            return;
-        if (S < 1) // 198
             m_failures.fail(198, ErrorText::InvalidArgument);
-        else
-            appendRow(m_sink, piece(line, S, L));
+            return true;
+        }
+        const auto row = line.units(S - 1, L);
+        if (!row)
+            return false;
+        append(*row);
+        return true;
     }
 
-    // Steps 214 to 228. S is one after the marker's first unit; E is a length compared with S.
-    template <class Unit> void markerNumber(View<Unit> line) {
+    // Steps 214 to 228: E units from just after the whole start marker.
+    template <class Line> bool markerNumber(Line& line) {
         auto& S = m_state.S;
         auto& E = m_state.E;
-        S = findFrom(line, m_startMarker.in<Unit>(), 1) + 1; // 216
-        if (m_endNumber.ok)                                  // 218
+        const auto found = line.find(m_startMarker, 1); // 216
+        if (!found)
+            return false;
+        S = after(m_startMarker, *found);
+        if (m_endNumber.ok) // 218
             E = m_endNumber.value;
         else
             m_failures.fail(218, m_endNumber.error);
-        if (!(S > 1) || !(S < E)) // 220, 222
-            return;
-        const View<Unit> row = piece(line, S, E);
-        if (trimSpaces(row).empty()) // 224
-            return;
-        appendRow(m_sink, row); // 226
+        if (!(S > 1)) // 220: the marker is absent
+            return true;
+        if (E < 0) { // 224, 226: no piece has a negative length
+            m_failures.fail(224, ErrorText::InvalidArgument);
+            m_failures.fail(226, ErrorText::InvalidArgument);
+            return true;
+        }
+        const auto row = piece(line, S, E);
+        if (!row)
+            return false;
+        if (trimSpaces(*row).empty()) // 224
+            return true;
+        append(*row); // 226
+        return true;
     }
 
-    // Steps 240 to 256: from one after the start marker's first unit up to the end marker.
-    template <class Unit> void markerMarker(View<Unit> line) {
+    // Steps 240 to 256: from just after the whole start marker up to the end marker, which is
+    // searched from there.
+    template <class Line> bool markerMarker(Line& line) {
         auto& S = m_state.S;
-        S = findFrom(line, m_startMarker.in<Unit>(), 1) + 1; // 242
-        if (!(S > 1))                                        // 244
-            return;
-        const std::int64_t P = findFrom(line, m_endMarker.in<Unit>(), S); // 246
-        if (!(P > 0) || !(S < P))                                        // 248, 250
-            return;
-        const View<Unit> row = piece(line, S, P - S);
-        if (trimSpaces(row).empty()) // 252
-            return;
-        appendRow(m_sink, row); // 254
+        const auto found = line.find(m_startMarker, 1); // 242
+        if (!found)
+            return false;
+        S = after(m_startMarker, *found);
+        if (!(S > 1)) // 244
+            return true;
+        const auto P = line.find(m_endMarker, S); // 246
+        if (!P)
+            return false;
+        if (!(*P > 0) || !(S < *P)) // 248, 250
+            return true;
+        const auto row = line.units(S - 1, *P - 1);
+        if (!row)
+            return false;
+        if (trimSpaces(*row).empty()) // 252
+            return true;
+        append(*row); // 254
+        return true;
     }
 
     PositionCase m_case;
@@ -224,32 +423,50 @@ private:
     FileFailures m_failures;
     const WholeNumber m_startNumber;
     const WholeNumber m_endNumber;
-    const Needles m_startMarker;
-    const Needles m_endMarker;
+    const Needle m_startMarker;
+    const Needle m_endMarker;
+    std::u16string m_wide;
 };
 
 class DelimiterCutter {
 public:
-    DelimiterCutter(const QString& separator, RowSink& sink) : m_separator(separator), m_sink(sink) {}
+    DelimiterCutter(const QString& separator, RowSink& sink)
+        : m_separator(separator), m_sink(sink) {}
 
-    template <class Unit> void operator()(View<Unit> line) {
-        const Needle<Unit>& sep = m_separator.in<Unit>();
-        const std::int64_t first = findFrom(line, sep, 1); // 290
+    void operator()(std::string_view line) {
+        if (!m_separator.ascii) {
+            const CodePage::Shape shape = CodePage::shapeOf(line);
+            if (shape == CodePage::Shape::Ascii)
+                return; // the separator cannot occur
+            if (shape == CodePage::Shape::IllFormed || !m_separator.wellFormed) {
+                m_wide.clear();
+                CodePage::decodeAppend(line, m_wide);
+                (*this)(std::u16string_view(m_wide));
+                return;
+            }
+        }
+        cut(line, std::string_view(m_separator.bytes));
+    }
+
+    void operator()(std::u16string_view line) { cut(line, std::u16string_view(m_separator.units)); }
+
+private:
+    template <class Unit> void cut(View<Unit> line, View<Unit> separator) {
+        const std::int64_t first = findFrom(line, separator, 1); // 290
         if (first == 0)
             return;
-        if (sep.units.empty()) { // an empty separator cuts nothing: the whole line is the field
+        if (separator.empty()) { // an empty separator cuts nothing: the whole line is the field
             appendRow(m_sink, trimSpaces(line));
             return;
         }
         // 292 to 300: occurrences never overlap; empty fields give no row.
         const std::size_t from = std::size_t(first - 1);
-        if (sep.units.size() == 1)
-            cutAtUnit(line, from, sep.units[0]);
+        if (separator.size() == 1)
+            cutAtUnit(line, from, separator[0]);
         else
-            cutAtText(line, from, View<Unit>(sep.units));
+            cutAtText(line, from, separator);
     }
 
-private:
     template <class Unit> void field(View<Unit> line, std::size_t start, std::size_t end) {
         if (end > start)
             appendRow(m_sink, trimSpaces(line.substr(start, end - start)));
@@ -306,8 +523,9 @@ private:
         field(line, start, line.size());
     }
 
-    Needles m_separator;
+    Needle m_separator;
     RowSink& m_sink;
+    std::u16string m_wide;
 };
 
 } // namespace

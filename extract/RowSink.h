@@ -3,8 +3,10 @@
 #include <string_view>
 
 // Where extracted rows go, in order, the moment they are found. A row is either bytes of the
-// single-byte code page (input read byte by byte) or UTF-16 code units (UTF-16 input); the
-// receiver decodes only what it keeps.
+// system code page exactly as the file holds them (extract/CodePage.h: UTF-8, where a byte outside
+// a well-formed sequence stands for its Windows-1252 character) or UTF-16 code units (UTF-16 input,
+// and lines that had to be decoded). A row of bytes always begins and ends between characters.
+// The receiver decodes only what it keeps.
 class RowSink {
 public:
     virtual ~RowSink() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extract/CodePage.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -11,14 +13,14 @@
 
 // Source text loading: which files exist, how a file's bytes become a text, how a text becomes
 // lines. The whole-text functions state the rules; the extraction itself streams the same lines
-// through readSourceLines, chunk by chunk, without holding the file or decoding single-byte input.
+// through readSourceLines, chunk by chunk, without holding the file or decoding it first.
 
 // True when the path names something whose last-modified time can be read. Never fails.
 bool FileExists(const QString& path);
 
-// The file's whole text: empty for a path FileExists rejects, "empty file" for a 0-byte file,
-// UTF-16 when the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte
-// order mark kept, a last odd byte dropped), else one code unit per byte of the code page.
+// The file's whole text: empty for a path FileExists rejects and for a 0-byte file; UTF-16 when
+// the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark
+// kept, a last odd byte dropped); else the system code page (extract/CodePage.h).
 // Throws StepFailure when the file exists but cannot be read.
 QString ReadWholeFile(const QString& path);
 
@@ -50,7 +52,7 @@ namespace source_detail {
 
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
 // as a view that lives until the next call. Each unit is looked at once however long its line
-// grows. Allocates only when a line outgrows the buffer.
+// grows. Allocates only when a line outgrows the buffer, or holds a CR that is not its last unit.
 template <class Unit> class LineCutter {
 public:
     using View = std::basic_string_view<Unit>;
@@ -73,7 +75,8 @@ public:
         Unit* lineStart = begin;
         // The first CR at or after lineStart, or null: the carried part was searched already.
         Unit* cr = m_carryCr != NoCr ? begin + m_carryCr : find(begin + m_carry, end, Unit('\r'));
-        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p; p = find(p + 1, end, Unit('\n'))) {
+        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p;
+             p = find(p + 1, end, Unit('\n'))) {
             m_sawLineFeed = true;
             handOut(lineStart, p, cr, onLine);
             lineStart = p + 1;
@@ -90,9 +93,8 @@ public:
     template <class OnLine> void finish(OnLine& onLine) {
         Unit* const begin = m_buffer.data();
         Unit* const end = begin + m_carry;
-        const View last = strip(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr);
-        if (m_sawLineFeed || !last.empty())
-            onLine(last);
+        if (m_sawLineFeed || m_carry != 0)
+            handOut(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr, onLine, true);
         m_carry = 0;
         m_carryCr = NoCr;
     }
@@ -113,29 +115,40 @@ private:
         }
     }
 
-    template <class OnLine> void handOut(Unit* b, Unit* e, Unit* cr, OnLine& onLine) {
+    // The line [b, e) without its CR characters; `cr` is the first CR at or after b, or null.
+    template <class OnLine>
+    void handOut(Unit* b, Unit* e, Unit* cr, OnLine& onLine, bool last = false) {
+        // The last line of a text without LF is no line when nothing is left of it.
+        auto give = [&](auto line) {
+            if (!last || m_sawLineFeed || !line.empty())
+                onLine(line);
+        };
         if (!cr || cr >= e)
-            onLine(View(b, std::size_t(e - b)));
-        else
-            onLine(strip(b, e, cr));
-    }
-
-    // The line without its CR characters; `cr` is the first CR at or after b, or null.
-    View strip(Unit* b, Unit* e, Unit* cr) {
-        if (!cr || cr >= e)
-            return View(b, std::size_t(e - b));
+            return give(View(b, std::size_t(e - b)));
         if (cr == e - 1)
-            return View(b, std::size_t(cr - b));
+            return give(View(b, std::size_t(cr - b)));
+        if constexpr (sizeof(Unit) == 1) {
+            // The text is decoded before its CRs go: the bytes on either side of a CR must not
+            // join into one character. Only lines with bytes outside ASCII can differ.
+            const View line(b, std::size_t(e - b));
+            if (CodePage::shapeOf(line) != CodePage::Shape::Ascii) {
+                m_wide.clear();
+                CodePage::decodeAppend(line, m_wide);
+                std::erase(m_wide, u'\r');
+                return give(std::u16string_view(m_wide));
+            }
+        }
         m_scratch.clear();
         for (Unit* q = b; q != e; ++q)
             if (*q != Unit('\r'))
                 m_scratch.push_back(*q);
-        return View(m_scratch);
+        give(View(m_scratch));
     }
 
     std::size_t m_chunk;
     std::vector<Unit> m_buffer;
     std::basic_string<Unit> m_scratch;
+    std::u16string m_wide;
     std::size_t m_carry = 0;
     std::size_t m_carryCr = NoCr; // the first CR of the carried part, from its start
     bool m_sawLineFeed = false;
@@ -144,17 +157,17 @@ private:
 } // namespace source_detail
 
 // Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
-// gives: single-byte input as code-page bytes (onLine(std::string_view)), UTF-16 input as code
-// units (onLine(std::u16string_view)). Nothing for a missing file. Throws StepFailure on errors
-// of opening or reading; lines handed out before a read error stay handed out.
+// gives: lines of the system code page as its bytes (onLine(std::string_view); a line whose bytes
+// could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
+// input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
+// StepFailure on errors of opening or reading; lines handed out before a read error stay handed
+// out.
 template <class OnLine>
 void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkBytes = SourceChunkBytes) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:
-        return;
     case SourceKind::Empty:
-        onLine(std::string_view("empty file"));
         return;
     case SourceKind::CodePage: {
         source_detail::LineCutter<char> cutter(chunkBytes);

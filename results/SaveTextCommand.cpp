@@ -148,8 +148,7 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
     SaveTarget target(path);
     // Nothing can be written where the file could not be opened: one report is enough.
     if (run.step(130, [&] { target.open(); })) {
-        // The encoding is decided once, for the rows as they are now.
-        RowWriter writer(target.device(), chooseOutputEncoding(results), RowLayout::Lines);
+        RowWriter writer(target.device(), RowLayout::Lines);
         qsizetype n = 0;
         run.step(132, [&] { n = results.size(); });
         bool failed = false;
@@ -179,8 +178,6 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
                 throw StepFailure{fileErrorText(error, writer.errorString())};
             }
             target.commit();
-            if (writer.replacedCharacters() > 0)
-                throw StepFailure{CharactersReplacedText};
         });
     }
 

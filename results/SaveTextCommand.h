@@ -27,12 +27,8 @@ inline const SaveDialogSettings saveDialogSettings{
 
 QString overwriteQuestion(const QString& path);
 
-inline const QString AnotherSaveRunningText = QStringLiteral(
-    "Another save is still being written. Please wait until it has finished.");
-inline const QString CharactersReplacedText = QStringLiteral(
-    "Some results that changed while the file was being written hold characters the file's code "
-    "page lacks; they were written as \"?\". Save again to keep them.");
-
+inline const QString AnotherSaveRunningText =
+    QStringLiteral("Another save is still being written. Please wait until it has finished.");
 struct SaveServices {
     FileDialog& dialog;
     MessageBoxService& messages;
