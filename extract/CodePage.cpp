@@ -96,6 +96,8 @@ QString decode(std::string_view bytes) {
 }
 
 Shape shapeOf(std::string_view bytes) {
+    if (isAscii(bytes))
+        return Shape::Ascii;
     Bytes p = begin(bytes);
     Bytes const end = p + bytes.size();
     Shape shape = Shape::Ascii;

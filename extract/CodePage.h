@@ -59,6 +59,38 @@ inline bool eightAscii(const unsigned char* p) {
     return (word & 0x8080808080808080ull) == 0;
 }
 
+// True when every byte is ASCII, eight bytes at a time. Rows are mostly short: below eight bytes
+// a few overlapping loads, no loop.
+inline bool isAscii(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (n >= 8) {
+        std::uint64_t any = 0;
+        std::size_t at = 0;
+        auto word = [p](std::size_t from) {
+            std::uint64_t w;
+            std::memcpy(&w, p + from, 8);
+            return w;
+        };
+        for (; at + 32 <= n; at += 32)
+            if ((word(at) | word(at + 8) | word(at + 16) | word(at + 24)) & 0x8080808080808080ull)
+                return false;
+        for (; at + 8 <= n; at += 8)
+            any |= word(at);
+        return ((any | word(n - 8)) & 0x8080808080808080ull) == 0;
+    }
+    if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return ((a | b) & 0x80808080u) == 0;
+    }
+    unsigned all = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        all |= p[i];
+    return all < 0x80;
+}
+
 // The character a byte outside any well-formed sequence stands for (never an ASCII byte).
 char16_t strayCharacter(unsigned char byte);
 

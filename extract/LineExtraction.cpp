@@ -59,40 +59,42 @@ std::int64_t findFrom(View<Unit> line, View<Unit> needle, std::int64_t start) {
     return at == View<Unit>::npos ? 0 : std::int64_t(at) + 1;
 }
 
-// A line of UTF-16 code units: positions are indices.
-class Utf16Line {
+// A line whose code units are its characters' units one for one: UTF-16, or a line of the system
+// code page made of ASCII only. Positions are indices.
+template <class Unit> class UnitLine {
 public:
-    explicit Utf16Line(std::u16string_view units) : m_units(units) {}
+    explicit UnitLine(View<Unit> units) : m_units(units) {}
 
     bool holds(std::int64_t count) const { return std::int64_t(m_units.size()) >= count; }
     std::optional<std::int64_t> find(const Needle& needle, std::int64_t start) const {
-        return findFrom(m_units, View<char16_t>(needle.units), start);
+        if constexpr (sizeof(Unit) == 1)
+            return findFrom(m_units, View<Unit>(needle.bytes), start);
+        else
+            return findFrom(m_units, View<Unit>(needle.units), start);
     }
     // Units [from, to), 0 <= from <= to, as far as the line goes.
-    std::optional<std::u16string_view> units(std::int64_t from, std::int64_t to) const {
+    std::optional<View<Unit>> units(std::int64_t from, std::int64_t to) const {
         const auto size = std::int64_t(m_units.size());
         if (from >= size)
-            return std::u16string_view();
+            return View<Unit>();
         return m_units.substr(std::size_t(from), std::size_t(std::min(to, size) - from));
     }
 
 private:
-    std::u16string_view m_units;
+    View<Unit> m_units;
 };
 
 // A line of the system code page, counted in UTF-16 code units of its characters only as far as
-// a question needs, ASCII eight bytes at a time. It gives no answer (nullopt) where its bytes
-// cannot give what the decoded line would: a position between the two units of a surrogate pair,
-// or a needle that could match differently in the decoded line.
+// a question needs. Up to its first byte outside ASCII a byte is a unit, and that prefix is found
+// eight bytes at a time; beyond it characters are stepped through. It gives no answer (nullopt)
+// where its bytes cannot give what the decoded line would: a position between the two units of a
+// surrogate pair, or a needle that could match differently in the decoded line.
 class Utf8Line {
 public:
     explicit Utf8Line(std::string_view bytes)
         : m_bytes(bytes), m_data(reinterpret_cast<const unsigned char*>(bytes.data())) {}
 
-    bool holds(std::int64_t count) {
-        seekUnit(count);
-        return m_at.unit >= count;
-    }
+    bool holds(std::int64_t count) { return count <= 0 || placeOfUnit(count).unit >= count; }
 
     std::optional<std::int64_t> find(const Needle& needle, std::int64_t start) {
         if (!needle.ascii) {
@@ -109,98 +111,99 @@ public:
             return 0;
         if (needle.units.empty())
             return holds(start) ? start : 0;
-        seekUnit(start - 1);
-        if (m_at.unit < start - 1)
-            return 0; // the line ends before
         // Past a pair whose second unit is `start`: no needle here begins with half a pair.
-        const std::size_t from = m_at.byte;
-        const std::size_t at = needle.bytes.size() == 1 ? m_bytes.find(needle.bytes[0], from)
-                                                        : m_bytes.find(needle.bytes, from);
+        const Place from = placeOfUnit(start - 1);
+        if (from.unit < start - 1)
+            return 0; // the line ends before
+        const std::size_t at = needle.bytes.size() == 1 ? m_bytes.find(needle.bytes[0], from.byte)
+                                                        : m_bytes.find(needle.bytes, from.byte);
         if (at == std::string_view::npos)
             return 0;
-        seekByte(at);
-        return m_at.unit + 1;
+        return placeOfByte(at).unit + 1;
     }
 
     std::optional<std::string_view> units(std::int64_t from, std::int64_t to) {
-        seekUnit(from);
-        if (m_at.unit < from)
+        const Place begin = placeOfUnit(from);
+        if (begin.unit < from)
             return std::string_view(); // the line ends before
-        if (m_at.unit > from)
+        if (begin.unit > from)
             return std::nullopt;
-        const std::size_t begin = m_at.byte;
-        seekUnit(to);
-        if (m_at.unit > to)
+        const Place end = placeOfUnit(to);
+        if (end.unit > to)
             return std::nullopt;
-        return m_bytes.substr(begin, m_at.byte - begin);
+        return m_bytes.substr(begin.byte, end.byte - begin.byte);
     }
 
 private:
     // A place between two characters.
-    struct Mark {
+    struct Place {
         std::size_t byte = 0;
         std::int64_t unit = 0;
     };
 
-    // Steps one character on from `m_at`.
-    void step() {
-        const unsigned char* p = m_data + m_at.byte;
-        if (*p < 0x80) {
-            ++m_at.byte;
-            ++m_at.unit;
-            return;
-        }
-        const int length = CodePage::multiByteLength(p, m_data + m_bytes.size());
-        m_at.byte += length ? std::size_t(length) : 1;
-        m_at.unit += length == 4 ? 2 : 1;
-    }
-
-    // To the first place at or after unit `target`, or the end of the line.
-    void seekUnit(std::int64_t target) {
-        if (m_at.unit > target)
-            restart([&](const Mark& m) { return m.unit <= target; });
+    // The ASCII prefix, extended towards `want` bytes (or to its true end): its length.
+    std::size_t asciiTowards(std::size_t want) {
         const std::size_t size = m_bytes.size();
-        while (m_at.unit < target && m_at.byte < size) {
-            if (target - m_at.unit >= 8 && size - m_at.byte >= 8 &&
-                CodePage::eightAscii(m_data + m_at.byte)) {
-                m_at.byte += 8;
-                m_at.unit += 8;
-            } else {
-                step();
-            }
+        while (m_ascii < want && !m_asciiEnds) {
+            if (size - m_ascii >= 8 && CodePage::eightAscii(m_data + m_ascii))
+                m_ascii += 8;
+            else if (m_ascii < size && m_data[m_ascii] < 0x80)
+                ++m_ascii;
+            else
+                m_asciiEnds = true;
         }
-        remember();
+        return m_ascii;
     }
 
-    // To byte `target`, which stands between two characters.
-    void seekByte(std::size_t target) {
-        if (m_at.byte > target)
-            restart([&](const Mark& m) { return m.byte <= target; });
-        while (m_at.byte < target) {
-            if (target - m_at.byte >= 8 && CodePage::eightAscii(m_data + m_at.byte)) {
-                m_at.byte += 8;
-                m_at.unit += 8;
-            } else {
-                step();
-            }
-        }
-        remember();
+    // The first place at or after unit `target`, or the line's end: its unit is greater than
+    // `target` when `target` falls inside a pair, smaller when the line ends first.
+    Place placeOfUnit(std::int64_t target) {
+        if (target <= 0)
+            return {};
+        if (std::size_t(target) <= asciiTowards(std::size_t(target)))
+            return {std::size_t(target), target};
+        return walk([&](const Place& p) { return p.unit < target; },
+                    [&](const Place& p) { return p.unit <= target; });
     }
 
-    // Back to the latest remembered place that `usable` accepts (the line's start always is).
-    template <class Usable> void restart(Usable usable) {
-        Mark best;
-        for (const Mark& m : m_marks)
-            if (usable(m) && m.byte > best.byte)
-                best = m;
-        m_at = best;
+    // The place at byte `target`, which stands between two characters.
+    Place placeOfByte(std::size_t target) {
+        if (target <= asciiTowards(target))
+            return {target, std::int64_t(target)};
+        return walk([&](const Place& p) { return p.byte < target; },
+                    [&](const Place& p) { return p.byte <= target; });
     }
-    void remember() { m_marks[m_next++ % std::size(m_marks)] = m_at; }
+
+    // Steps character by character while `before` holds, from the furthest known place that
+    // `usable` accepts: the end of the ASCII prefix, or one of the last two places reached.
+    template <class Before, class Usable> Place walk(Before before, Usable usable) {
+        Place at{m_ascii, std::int64_t(m_ascii)};
+        for (const Place& known : m_known)
+            if (usable(known) && known.byte > at.byte)
+                at = known;
+        const std::size_t size = m_bytes.size();
+        const unsigned char* const end = m_data + size;
+        while (before(at) && at.byte < size) {
+            const unsigned char* p = m_data + at.byte;
+            if (*p < 0x80) {
+                ++at.byte;
+                ++at.unit;
+                continue;
+            }
+            const int length = CodePage::multiByteLength(p, end);
+            at.byte += length ? std::size_t(length) : 1;
+            at.unit += length == 4 ? 2 : 1;
+        }
+        m_known[m_next] = at;
+        m_next ^= 1;
+        return at;
+    }
 
     std::string_view m_bytes;
     const unsigned char* m_data;
-    Mark m_at;
-    Mark m_marks[4];
+    std::size_t m_ascii = 0;  // the first m_ascii bytes are ASCII
+    bool m_asciiEnds = false; // ... and no more: a byte outside ASCII or the end follows
+    Place m_known[2];
     unsigned m_next = 0;
     std::optional<CodePage::Shape> m_shape;
 };
@@ -269,6 +272,12 @@ public:
           m_endMarker(settings.endMarker) {}
 
     void operator()(std::string_view bytes) {
+        // Most lines are ASCII: there a byte is a unit, as it always was.
+        if (CodePage::isAscii(bytes)) {
+            UnitLine<char> line(bytes);
+            cut(line);
+            return;
+        }
         Utf8Line line(bytes);
         if (cut(line))
             return;
@@ -280,7 +289,7 @@ public:
     }
 
     void operator()(std::u16string_view units) {
-        Utf16Line line(units);
+        UnitLine<char16_t> line(units);
         cut(line);
     }
 
@@ -475,7 +484,8 @@ private:
     // The position of the next `separator` at or after `at`, or `size`. Fields are short, so a
     // library search call per field costs more than the search; bytes are tested eight at a time.
     template <class Unit>
-    static std::size_t nextUnit(const Unit* data, std::size_t at, std::size_t size, Unit separator) {
+    static std::size_t nextUnit(const Unit* data, std::size_t at, std::size_t size,
+                                Unit separator) {
         if constexpr (sizeof(Unit) == 1) {
             constexpr std::uint64_t ones = 0x0101010101010101ull;
             constexpr std::uint64_t highs = 0x8080808080808080ull;
@@ -537,10 +547,9 @@ void extractByPosition(const QString& path, const ExtractionSettings& settings,
         return; // the file is not read
     const bool startNumber = *settings.startRule == EndpointRule::Number;
     const bool endNumber = *settings.endRule == EndpointRule::Number;
-    const PositionCase which = startNumber ? (endNumber ? PositionCase::NumberNumber
-                                                        : PositionCase::NumberMarker)
-                                           : (endNumber ? PositionCase::MarkerNumber
-                                                        : PositionCase::MarkerMarker);
+    const PositionCase which =
+        startNumber ? (endNumber ? PositionCase::NumberNumber : PositionCase::NumberMarker)
+                    : (endNumber ? PositionCase::MarkerNumber : PositionCase::MarkerMarker);
     static constexpr int readStep[] = {158, 178, 206, 232};
     PositionCutter cutter(which, settings, state, sink, run);
     readAndCut(path, readStep[int(which)], cutter, run, chunkBytes);

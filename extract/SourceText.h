@@ -6,8 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -57,20 +61,19 @@ template <class Unit> class LineCutter {
 public:
     using View = std::basic_string_view<Unit>;
 
-    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) {
-        m_buffer.resize(chunkUnits * 2);
-    }
+    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) { grow(chunkUnits * 2); }
 
     // Room for the next chunk, after the carried part of an unfinished line.
     Unit* space(std::size_t& room) {
-        if (m_buffer.size() - m_carry < m_chunk)
-            m_buffer.resize(m_carry + m_chunk * 2);
-        room = m_buffer.size() - m_carry;
-        return m_buffer.data() + m_carry;
+        // A long line doubles the buffer, so it is grown a few times at most.
+        if (m_capacity - m_carry < m_chunk)
+            grow(std::max(m_capacity * 2, m_carry + m_chunk * 2));
+        room = m_capacity - m_carry;
+        return m_buffer.get() + m_carry;
     }
 
     template <class OnLine> void filled(std::size_t count, OnLine& onLine) {
-        Unit* const begin = m_buffer.data();
+        Unit* const begin = m_buffer.get();
         Unit* const end = begin + m_carry + count;
         Unit* lineStart = begin;
         // The first CR at or after lineStart, or null: the carried part was searched already.
@@ -78,7 +81,10 @@ public:
         for (Unit* p = find(begin + m_carry, end, Unit('\n')); p;
              p = find(p + 1, end, Unit('\n'))) {
             m_sawLineFeed = true;
-            handOut(lineStart, p, cr, onLine);
+            if (!cr || cr >= p)
+                onLine(View(lineStart, std::size_t(p - lineStart))); // most lines hold no CR
+            else
+                handOut(lineStart, p, cr, onLine);
             lineStart = p + 1;
             if (cr && cr < lineStart)
                 cr = find(lineStart, end, Unit('\r'));
@@ -91,7 +97,7 @@ public:
 
     // The last line: after the last LF (possibly empty), unless the whole text was empty.
     template <class OnLine> void finish(OnLine& onLine) {
-        Unit* const begin = m_buffer.data();
+        Unit* const begin = m_buffer.get();
         Unit* const end = begin + m_carry;
         if (m_sawLineFeed || m_carry != 0)
             handOut(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr, onLine, true);
@@ -101,6 +107,20 @@ public:
 
 private:
     static constexpr std::size_t NoCr = std::size_t(-1);
+
+    // realloc: a large block grows by remapping its pages, not by copying them into new ones.
+    void grow(std::size_t capacity) {
+        void* bigger = std::realloc(m_buffer.get(), capacity * sizeof(Unit));
+        if (!bigger)
+            throw std::bad_alloc();
+        (void)m_buffer.release();
+        m_buffer.reset(static_cast<Unit*>(bigger));
+        m_capacity = capacity;
+    }
+
+    struct Free {
+        void operator()(Unit* p) const { std::free(p); }
+    };
 
     static Unit* find(Unit* from, Unit* end, Unit unit) {
         if (from >= end)
@@ -146,7 +166,8 @@ private:
     }
 
     std::size_t m_chunk;
-    std::vector<Unit> m_buffer;
+    std::unique_ptr<Unit, Free> m_buffer;
+    std::size_t m_capacity = 0;
     std::basic_string<Unit> m_scratch;
     std::u16string m_wide;
     std::size_t m_carry = 0;

@@ -97,15 +97,8 @@ RowWriter::RowWriter(QIODevice& device, RowLayout layout) : m_out(device), m_lay
 
 void RowWriter::writeOutputRow(std::string_view bytes) {
     if (m_layout == RowLayout::Lines) {
-        // The common case, once per row: one copy into the buffer.
-        if (char* at = m_out.tryAppend(bytes.size() + 2)) {
-            copyRowBytes(at, bytes.data(), bytes.size());
-            at[bytes.size()] = '\r';
-            at[bytes.size() + 1] = '\n';
-        } else {
-            m_out.write(bytes);
-            m_out.write(std::string_view("\r\n", 2));
-        }
+        m_out.write(bytes);
+        m_out.write(std::string_view("\r\n", 2));
     } else {
         if (m_rows != 0)
             m_out.write(',');
@@ -115,7 +108,18 @@ void RowWriter::writeOutputRow(std::string_view bytes) {
 }
 
 void RowWriter::appendCodePageRow(std::string_view bytes) {
-    if (CodePage::shapeOf(bytes) != CodePage::Shape::IllFormed) {
+    const bool ascii = CodePage::isAscii(bytes);
+    if (ascii && m_layout == RowLayout::Lines) {
+        // The common case, once per row of a streamed extraction: one copy into the buffer.
+        if (char* at = m_out.tryAppend(bytes.size() + 2)) {
+            copyRowBytes(at, bytes.data(), bytes.size());
+            at[bytes.size()] = '\r';
+            at[bytes.size() + 1] = '\n';
+            ++m_rows;
+            return;
+        }
+    }
+    if (ascii || CodePage::shapeOf(bytes) != CodePage::Shape::IllFormed) {
         writeOutputRow(bytes);
         return;
     }
