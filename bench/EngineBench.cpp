@@ -44,7 +44,7 @@ namespace {
 // Rows are counted, not kept: the engine's own cost is what is measured here.
 class CountingSink : public RowSink {
 public:
-    void appendCodePageRow(std::string_view bytes) override {
+    void appendUtf8Row(std::string_view bytes) override {
         ++rows;
         bytesOut += bytes.size();
     }

@@ -32,7 +32,7 @@ void printTo(std::FILE* stream, const QString& text) {
 
 class DiscardRows : public RowSink {
 public:
-    void appendCodePageRow(std::string_view) override {}
+    void appendUtf8Row(std::string_view) override {}
     void appendUtf16Row(std::u16string_view) override {}
 };
 

@@ -1,5 +1,7 @@
 #include "extract/CodePage.h"
 
+#include <bit>
+
 namespace {
 
 using Bytes = const unsigned char*;
@@ -95,28 +97,65 @@ QString decode(std::string_view bytes) {
     return QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
 }
 
+namespace {
+
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+} // namespace
+
+bool isWellFormed(std::string_view bytes) {
+    // Eight bytes at a time, without a branch per character: each byte's class (ASCII,
+    // continuation, lead of two, three or four bytes) comes from its high bits; the
+    // continuations the leads call for, in this window or carried into the next, must be exactly
+    // the continuations there are; and the leads whose second byte has a narrower range (E0, ED,
+    // F0, F4) are checked against it. The windows follow each other at a fixed step, so that one
+    // need not wait for the one before. Bytes past the end read as zeros, which no lead accepts
+    // as a continuation.
+    Bytes const p = begin(bytes);
+    const std::size_t size = bytes.size();
+    std::uint64_t carried = 0; // continuations wanted in the first lanes of the next window
+    std::uint64_t w = byteLanes(p, size);
+    for (std::size_t at = 0; at < size; at += 8) {
+        const std::uint64_t following = at + 8 < size ? byteLanes(p + at + 8, size - at - 8) : 0;
+        if (((w & Highs) | carried) == 0) {
+            w = following;
+            continue;
+        }
+        const std::uint64_t s1 = w << 1, s2 = w << 2, s3 = w << 3, s4 = w << 4;
+        const std::uint64_t cont = w & ~s1 & Highs;                 // 10xxxxxx
+        const std::uint64_t lead2 = w & s1 & ~s2 & Highs;           // 110xxxxx
+        const std::uint64_t lead3 = w & s1 & s2 & ~s3 & Highs;      // 1110xxxx
+        const std::uint64_t lead4 = w & s1 & s2 & s3 & ~s4 & Highs; // 11110xxx
+        const std::uint64_t never = w & s1 & s2 & s3 & s4 & Highs;  // 11111xxx
+        const std::uint64_t leads = lead2 | lead3 | lead4, longer = lead3 | lead4;
+        const std::uint64_t wanted = leads << 8 | longer << 16 | lead4 << 24 | carried;
+        if (wanted ^ cont)
+            return false;
+        carried = leads >> 56 | longer >> 48 | lead4 >> 40;
+
+        // Each lane's next byte, for the narrower ranges of a lead's second byte.
+        const std::uint64_t next = w >> 8 | following << 56;
+        const std::uint64_t nibble = w & 0x0F0F0F0F0F0F0F0Full;
+        const std::uint64_t nextBits54 = zeroLanes(next & 0x3030303030303030ull); // 80..8F
+        const std::uint64_t wrong =
+            (lead2 & zeroLanes(w & 0x1E1E1E1E1E1E1E1Eull)) |                    // C0, C1
+            (lead3 & zeroLanes(nibble) & ~(next << 2)) |                        // E0 80..9F
+            (lead3 & zeroLanes(nibble ^ 0x0D0D0D0D0D0D0D0Dull) & (next << 2)) | // ED A0..BF
+            (lead4 & zeroLanes(w & 0x0707070707070707ull) & nextBits54) |       // F0 80..8F
+            (lead4 & zeroLanes(nibble ^ 0x0404040404040404ull) & ~nextBits54) | // F4 90..BF
+            (lead4 & (w << 5) & ~zeroLanes(w & 0x0303030303030303ull)) |        // F5..F7
+            never;
+        if (wrong)
+            return false;
+        w = following;
+    }
+    return carried == 0;
+}
+
 Shape shapeOf(std::string_view bytes) {
     if (isAscii(bytes))
         return Shape::Ascii;
-    Bytes p = begin(bytes);
-    Bytes const end = p + bytes.size();
-    Shape shape = Shape::Ascii;
-    while (p != end) {
-        if (end - p >= 8 && eightAscii(p)) {
-            p += 8;
-            continue;
-        }
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        const int length = multiByteLength(p, end);
-        if (length == 0)
-            return Shape::IllFormed;
-        shape = Shape::WellFormed;
-        p += length;
-    }
-    return shape;
+    return isWellFormed(bytes) ? Shape::WellFormed : Shape::IllFormed;
 }
 
 std::size_t encodeBytes(std::string_view bytes, char* out) {

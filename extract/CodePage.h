@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,35 +23,64 @@ namespace CodePage {
 
 // ---- Reading ----------------------------------------------------------------------------------
 
+namespace detail {
+
+// For each byte as the first of a multi-byte sequence: the sequence's length (0 when none begins
+// with it) and the range its second byte must lie in, which rules out overlong forms, encoded
+// surrogates and anything past U+10FFFF.
+struct LeadByte {
+    std::uint8_t length = 0, low = 0, high = 0;
+};
+constexpr std::array<LeadByte, 256> leadBytes() {
+    std::array<LeadByte, 256> table{};
+    for (int b = 0xC2; b <= 0xDF; ++b)
+        table[b] = {2, 0x80, 0xBF};
+    for (int b = 0xE0; b <= 0xEF; ++b)
+        table[b] = {3, 0x80, 0xBF};
+    table[0xE0] = {3, 0xA0, 0xBF};
+    table[0xED] = {3, 0x80, 0x9F};
+    for (int b = 0xF0; b <= 0xF4; ++b)
+        table[b] = {4, 0x80, 0xBF};
+    table[0xF0] = {4, 0x90, 0xBF};
+    table[0xF4] = {4, 0x80, 0x8F};
+    return table;
+}
+inline constexpr std::array<LeadByte, 256> LeadBytes = leadBytes();
+
+} // namespace detail
+
 // The length (2 to 4) of the well-formed multi-byte sequence that begins at `p`, or 0 when the byte
 // at `p` is not the start of one (then it is a character of its own). `p` < `end`, *p >= 0x80.
 inline int multiByteLength(const unsigned char* p, const unsigned char* end) {
-    const unsigned lead = p[0];
-    const std::ptrdiff_t left = end - p;
-    auto continuation = [](unsigned b) { return (b & 0xC0u) == 0x80u; };
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return left >= 2 && continuation(p[1]) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (left < 3)
-            return 0;
-        const unsigned second = p[1];
-        // No overlong forms (E0 80..9F) and no encoded surrogates (ED A0..BF).
-        const bool secondOk = lead == 0xE0   ? (second >= 0xA0 && second <= 0xBF)
-                              : lead == 0xED ? (second >= 0x80 && second <= 0x9F)
-                                             : continuation(second);
-        return secondOk && continuation(p[2]) ? 3 : 0;
+    const detail::LeadByte lead = detail::LeadBytes[p[0]];
+    if (lead.length == 0 || end - p < lead.length || p[1] < lead.low || p[1] > lead.high)
+        return 0;
+    if (lead.length >= 3 && (p[2] & 0xC0) != 0x80)
+        return 0;
+    if (lead.length == 4 && (p[3] & 0xC0) != 0x80)
+        return 0;
+    return lead.length;
+}
+
+// Up to eight bytes from `p` as lanes, byte i in bits 8i to 8i + 7, zeros after the last.
+inline std::uint64_t byteLanes(const unsigned char* p, std::size_t available) {
+    std::uint64_t w = 0;
+    if (available >= 8)
+        std::memcpy(&w, p, 8); // one load: a copy of variable length would go through memory
+    else
+        std::memcpy(&w, p, available);
+    if constexpr (std::endian::native == std::endian::big) {
+        std::uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i)
+            swapped |= ((w >> (8 * i)) & 0xFF) << (56 - 8 * i);
+        w = swapped;
     }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (left < 4)
-            return 0;
-        const unsigned second = p[1];
-        // No overlong forms (F0 80..8F) and nothing past U+10FFFF (F4 90..BF).
-        const bool secondOk = lead == 0xF0   ? (second >= 0x90 && second <= 0xBF)
-                              : lead == 0xF4 ? (second >= 0x80 && second <= 0x8F)
-                                             : continuation(second);
-        return secondOk && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
-    }
-    return 0; // a continuation byte, C0, C1 or F5..FF
+    return w;
+}
+
+// The lanes (as their high bit) whose byte, masked to its low seven bits, is zero.
+inline std::uint64_t zeroLanes(std::uint64_t masked) {
+    return ~(masked + 0x7F7F7F7F7F7F7F7Full) & 0x8080808080808080ull;
 }
 
 // True when none of the eight bytes at `p` has its high bit set.
@@ -101,6 +132,8 @@ QString decode(std::string_view bytes);
 enum class Shape { Ascii, WellFormed, IllFormed };
 // Whether `bytes` hold only ASCII, only well-formed UTF-8, or some byte that stands alone.
 Shape shapeOf(std::string_view bytes);
+// True when no byte stands alone (ASCII included).
+bool isWellFormed(std::string_view bytes);
 
 // ---- Writing ----------------------------------------------------------------------------------
 

@@ -73,7 +73,7 @@ public:
             return findFrom(m_units, View<Unit>(needle.units), start);
     }
     // Units [from, to), 0 <= from <= to, as far as the line goes.
-    std::optional<View<Unit>> units(std::int64_t from, std::int64_t to) const {
+    View<Unit> units(std::int64_t from, std::int64_t to) const {
         const auto size = std::int64_t(m_units.size());
         if (from >= size)
             return View<Unit>();
@@ -84,17 +84,34 @@ private:
     View<Unit> m_units;
 };
 
+// A piece of a line of the system code page: its bytes when they are well-formed, else its UTF-16
+// units (it holds a byte that stands alone, or begins or ends inside a surrogate pair).
+struct Utf8Piece {
+    std::string_view bytes;
+    std::u16string_view units;
+    bool decoded = false;
+};
+
 // A line of the system code page, counted in UTF-16 code units of its characters only as far as
-// a question needs. Up to its first byte outside ASCII a byte is a unit, and that prefix is found
-// eight bytes at a time; beyond it characters are stepped through. It gives no answer (nullopt)
-// where its bytes cannot give what the decoded line would: a position between the two units of a
-// surrogate pair, or a needle that could match differently in the decoded line.
+// a question needs, each byte looked at once where the questions come in order. A needle that
+// could match differently in the decoded line gets no answer (nullopt): the caller decodes the
+// line then.
 class Utf8Line {
 public:
-    explicit Utf8Line(std::string_view bytes)
-        : m_bytes(bytes), m_data(reinterpret_cast<const unsigned char*>(bytes.data())) {}
+    explicit Utf8Line(std::string_view bytes, std::u16string& scratch)
+        : m_bytes(bytes), m_data(reinterpret_cast<const unsigned char*>(bytes.data())),
+          m_scratch(scratch) {}
 
-    bool holds(std::int64_t count) { return count <= 0 || placeOfUnit(count).unit >= count; }
+    bool holds(std::int64_t count) {
+        // A character of n bytes is one or two units, never fewer than n / 3: the length in bytes
+        // mostly answers without a step.
+        const auto size = std::int64_t(m_bytes.size());
+        if (count <= (size + 2) / 3)
+            return true;
+        if (count > size)
+            return false;
+        return placeOfUnit(count).unit >= count;
+    }
 
     std::optional<std::int64_t> find(const Needle& needle, std::int64_t start) {
         if (!needle.ascii) {
@@ -122,16 +139,25 @@ public:
         return placeOfByte(at).unit + 1;
     }
 
-    std::optional<std::string_view> units(std::int64_t from, std::int64_t to) {
+    // Units [from, to), 0 <= from <= to, as far as the line goes.
+    Utf8Piece units(std::int64_t from, std::int64_t to) {
         const Place begin = placeOfUnit(from);
         if (begin.unit < from)
-            return std::string_view(); // the line ends before
-        if (begin.unit > from)
-            return std::nullopt;
+            return {}; // the line ends before
         const Place end = placeOfUnit(to);
+        if (begin.unit == from && end.unit <= to && !m_strayMet)
+            return {m_bytes.substr(begin.byte, end.byte - begin.byte), {}, false};
+        // Half of a four-byte character at either end, or a byte that stands alone somewhere up
+        // to here: decode the piece's characters and leave out a unit that lies outside.
+        const std::size_t first = begin.unit > from ? begin.byte - 4 : begin.byte;
+        m_scratch.clear();
+        CodePage::decodeAppend(m_bytes.substr(first, end.byte - first), m_scratch);
+        std::u16string_view units(m_scratch);
+        if (begin.unit > from)
+            units.remove_prefix(1);
         if (end.unit > to)
-            return std::nullopt;
-        return m_bytes.substr(begin.byte, end.byte - begin.byte);
+            units.remove_suffix(1);
+        return {{}, units, true};
     }
 
 private:
@@ -141,59 +167,61 @@ private:
         std::int64_t unit = 0;
     };
 
-    // The ASCII prefix, extended towards `want` bytes (or to its true end): its length.
-    std::size_t asciiTowards(std::size_t want) {
-        const std::size_t size = m_bytes.size();
-        while (m_ascii < want && !m_asciiEnds) {
-            if (size - m_ascii >= 8 && CodePage::eightAscii(m_data + m_ascii))
-                m_ascii += 8;
-            else if (m_ascii < size && m_data[m_ascii] < 0x80)
-                ++m_ascii;
-            else
-                m_asciiEnds = true;
-        }
-        return m_ascii;
-    }
-
     // The first place at or after unit `target`, or the line's end: its unit is greater than
     // `target` when `target` falls inside a pair, smaller when the line ends first.
     Place placeOfUnit(std::int64_t target) {
         if (target <= 0)
             return {};
-        if (std::size_t(target) <= asciiTowards(std::size_t(target)))
-            return {std::size_t(target), target};
-        return walk([&](const Place& p) { return p.unit < target; },
-                    [&](const Place& p) { return p.unit <= target; });
+        const Place start = startFor([&](const Place& p) { return p.unit <= target; });
+        const unsigned char* p = m_data + start.byte;
+        const unsigned char* const end = m_data + m_bytes.size();
+        std::int64_t unit = start.unit;
+        while (unit < target && p != end) {
+            if (*p < 0x80) {
+                const bool eight = target - unit >= 8 && end - p >= 8 && CodePage::eightAscii(p);
+                p += eight ? 8 : 1;
+                unit += eight ? 8 : 1;
+                continue;
+            }
+            const int length = CodePage::multiByteLength(p, end);
+            m_strayMet |= length == 0;
+            p += length ? length : 1;
+            unit += length == 4 ? 2 : 1;
+        }
+        return remember({std::size_t(p - m_data), unit});
     }
 
     // The place at byte `target`, which stands between two characters.
     Place placeOfByte(std::size_t target) {
-        if (target <= asciiTowards(target))
-            return {target, std::int64_t(target)};
-        return walk([&](const Place& p) { return p.byte < target; },
-                    [&](const Place& p) { return p.byte <= target; });
-    }
-
-    // Steps character by character while `before` holds, from the furthest known place that
-    // `usable` accepts: the end of the ASCII prefix, or one of the last two places reached.
-    template <class Before, class Usable> Place walk(Before before, Usable usable) {
-        Place at{m_ascii, std::int64_t(m_ascii)};
-        for (const Place& known : m_known)
-            if (usable(known) && known.byte > at.byte)
-                at = known;
-        const std::size_t size = m_bytes.size();
-        const unsigned char* const end = m_data + size;
-        while (before(at) && at.byte < size) {
-            const unsigned char* p = m_data + at.byte;
+        const Place start = startFor([&](const Place& p) { return p.byte <= target; });
+        const unsigned char* p = m_data + start.byte;
+        const unsigned char* const stop = m_data + target;
+        const unsigned char* const end = m_data + m_bytes.size();
+        std::int64_t unit = start.unit;
+        while (p < stop) {
             if (*p < 0x80) {
-                ++at.byte;
-                ++at.unit;
+                const bool eight = stop - p >= 8 && CodePage::eightAscii(p);
+                p += eight ? 8 : 1;
+                unit += eight ? 8 : 1;
                 continue;
             }
             const int length = CodePage::multiByteLength(p, end);
-            at.byte += length ? std::size_t(length) : 1;
-            at.unit += length == 4 ? 2 : 1;
+            m_strayMet |= length == 0;
+            p += length ? length : 1;
+            unit += length == 4 ? 2 : 1;
         }
+        return remember({std::size_t(p - m_data), unit});
+    }
+
+    // The furthest of the last two places reached that `usable` accepts, else the line's start.
+    template <class Usable> Place startFor(Usable usable) const {
+        Place best;
+        for (const Place& known : m_known)
+            if (usable(known) && known.byte > best.byte)
+                best = known;
+        return best;
+    }
+    Place remember(Place at) {
         m_known[m_next] = at;
         m_next ^= 1;
         return at;
@@ -201,14 +229,16 @@ private:
 
     std::string_view m_bytes;
     const unsigned char* m_data;
-    std::size_t m_ascii = 0;  // the first m_ascii bytes are ASCII
-    bool m_asciiEnds = false; // ... and no more: a byte outside ASCII or the end follows
+    std::u16string& m_scratch;
     Place m_known[2];
     unsigned m_next = 0;
+    bool m_strayMet = false; // a byte that stands alone lies in the part walked so far
     std::optional<CodePage::Shape> m_shape;
 };
 
 template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
+    if (!text.empty() && text.front() != Unit(' ') && text.back() != Unit(' '))
+        return text; // most fields
     std::size_t b = 0, e = text.size();
     while (b < e && text[b] == Unit(' '))
         ++b;
@@ -219,9 +249,30 @@ template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
 
 template <class Unit> void appendRow(RowSink& sink, View<Unit> row) {
     if constexpr (sizeof(Unit) == 1)
-        sink.appendCodePageRow(row);
+        sink.appendUtf8Row(row);
     else
         sink.appendUtf16Row(row);
+}
+void appendRow(RowSink& sink, const Utf8Piece& row) {
+    if (row.decoded)
+        sink.appendUtf16Row(row.units);
+    else
+        sink.appendUtf8Row(row.bytes);
+}
+
+template <class Unit> bool isEmpty(View<Unit> row) {
+    return row.empty();
+}
+bool isEmpty(const Utf8Piece& row) {
+    return row.decoded ? row.units.empty() : row.bytes.empty();
+}
+
+// Nothing but spaces.
+template <class Unit> bool isBlank(View<Unit> row) {
+    return trimSpaces(row).empty();
+}
+bool isBlank(const Utf8Piece& row) {
+    return row.decoded ? isBlank(row.units) : isBlank(row.bytes);
 }
 
 // Reports through the run, remembering per file which steps already failed, so a step that fails
@@ -278,7 +329,7 @@ public:
             cut(line);
             return;
         }
-        Utf8Line line(bytes);
+        Utf8Line line(bytes, m_pieceUnits);
         if (cut(line))
             return;
         // The bytes cannot answer for this line: its decoded text can. Repeating the steps is
@@ -294,7 +345,7 @@ public:
     }
 
 private:
-    // False when the line gave no answer before any row was appended.
+    // False when the line could not answer a search; nothing was appended then.
     template <class Line> bool cut(Line& line) {
         switch (m_case) {
         case PositionCase::NumberNumber:
@@ -309,7 +360,7 @@ private:
         return true;
     }
 
-    template <class Unit> void append(View<Unit> row) { appendRow(m_sink, row); }
+    template <class Row> void append(const Row& row) { appendRow(m_sink, row); }
 
     // The position just after the whole marker at `found`, or 1 when it is absent.
     std::int64_t after(const Needle& marker, std::int64_t found) const {
@@ -338,11 +389,9 @@ private:
             return true;
         }
         const auto row = piece(line, S, E);
-        if (!row)
-            return false;
-        if (m_startNumber.ok && row->empty()) // 170; a failed step lets the next one run
+        if (m_startNumber.ok && isEmpty(row)) // 170; a failed step lets the next one run
             return true;
-        append(*row); // 172
+        append(row); // 172
         return true;
     }
 
@@ -367,10 +416,7 @@ private:
             m_failures.fail(198, ErrorText::InvalidArgument);
             return true;
         }
-        const auto row = line.units(S - 1, L);
-        if (!row)
-            return false;
-        append(*row);
+        append(line.units(S - 1, L));
         return true;
     }
 
@@ -394,11 +440,9 @@ private:
             return true;
         }
         const auto row = piece(line, S, E);
-        if (!row)
-            return false;
-        if (trimSpaces(*row).empty()) // 224
+        if (isBlank(row)) // 224
             return true;
-        append(*row); // 226
+        append(row); // 226
         return true;
     }
 
@@ -418,11 +462,9 @@ private:
         if (!(*P > 0) || !(S < *P)) // 248, 250
             return true;
         const auto row = line.units(S - 1, *P - 1);
-        if (!row)
-            return false;
-        if (trimSpaces(*row).empty()) // 252
+        if (isBlank(row)) // 252
             return true;
-        append(*row); // 254
+        append(row); // 254
         return true;
     }
 
@@ -435,6 +477,7 @@ private:
     const Needle m_startMarker;
     const Needle m_endMarker;
     std::u16string m_wide;
+    std::u16string m_pieceUnits;
 };
 
 class DelimiterCutter {
@@ -443,18 +486,20 @@ public:
         : m_separator(separator), m_sink(sink) {}
 
     void operator()(std::string_view line) {
-        if (!m_separator.ascii) {
-            const CodePage::Shape shape = CodePage::shapeOf(line);
-            if (shape == CodePage::Shape::Ascii)
-                return; // the separator cannot occur
-            if (shape == CodePage::Shape::IllFormed || !m_separator.wellFormed) {
-                m_wide.clear();
-                CodePage::decodeAppend(line, m_wide);
-                (*this)(std::u16string_view(m_wide));
-                return;
-            }
+        if (!m_separator.ascii && CodePage::isAscii(line))
+            return; // the separator cannot occur
+        // Fields go out as bytes only from a well-formed line; in any other line, and for a
+        // separator that could match differently in the decoded line, the line is decoded.
+        if (!m_separator.wellFormed || !CodePage::isWellFormed(line)) {
+            m_wide.clear();
+            CodePage::decodeAppend(line, m_wide);
+            (*this)(std::u16string_view(m_wide));
+            return;
         }
-        cut(line, std::string_view(m_separator.bytes));
+        if (m_separator.bytes.size() == 1)
+            cutAtByte(line, m_separator.bytes[0]);
+        else
+            cut(line, std::string_view(m_separator.bytes));
     }
 
     void operator()(std::u16string_view line) { cut(line, std::u16string_view(m_separator.units)); }
@@ -477,32 +522,41 @@ private:
     }
 
     template <class Unit> void field(View<Unit> line, std::size_t start, std::size_t end) {
-        if (end > start)
-            appendRow(m_sink, trimSpaces(line.substr(start, end - start)));
+        if (end <= start)
+            return;
+        const View<Unit> text = line.substr(start, end - start);
+        // Most fields have no space at either end.
+        appendRow(m_sink,
+                  text.front() != Unit(' ') && text.back() != Unit(' ') ? text : trimSpaces(text));
     }
 
-    // The position of the next `separator` at or after `at`, or `size`. Fields are short, so a
-    // library search call per field costs more than the search; bytes are tested eight at a time.
+    // Bytes, cut at one byte: the separators of eight bytes are found at once, then the fields
+    // between them taken in turn, with no guess per field of where the next one ends.
+    void cutAtByte(std::string_view line, char separator) {
+        const auto* data = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t size = line.size();
+        const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < size; at += 8) {
+            const std::size_t available = size - at;
+            const std::uint64_t x = CodePage::byteLanes(data + at, available) ^ pattern;
+            std::uint64_t found = CodePage::zeroLanes(x & 0x7F7F7F7F7F7F7F7Full) & ~x;
+            if (available < 8)
+                found &= (std::uint64_t(1) << (8 * available)) - 1;
+            for (; found; found &= found - 1) {
+                const std::size_t end = at + std::size_t(std::countr_zero(found) / 8);
+                field(line, start, end);
+                start = end + 1;
+            }
+        }
+        if (start != 0) // a line without the separator gives nothing (290)
+            field(line, start, size);
+    }
+
+    // The position of the next `separator` at or after `at`, or `size`.
     template <class Unit>
     static std::size_t nextUnit(const Unit* data, std::size_t at, std::size_t size,
                                 Unit separator) {
-        if constexpr (sizeof(Unit) == 1) {
-            constexpr std::uint64_t ones = 0x0101010101010101ull;
-            constexpr std::uint64_t highs = 0x8080808080808080ull;
-            const std::uint64_t pattern = ones * static_cast<unsigned char>(separator);
-            for (; at + 8 <= size; at += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, data + at, 8);
-                const std::uint64_t x = word ^ pattern; // a zero byte where the separator is
-                const std::uint64_t found = (x - ones) & ~x & highs;
-                if (found) {
-                    if constexpr (std::endian::native == std::endian::little)
-                        return at + std::size_t(std::countr_zero(found) / 8);
-                    else
-                        return at + std::size_t(std::countl_zero(found) / 8);
-                }
-            }
-        }
         while (at < size && data[at] != separator)
             ++at;
         return at;

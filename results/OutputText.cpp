@@ -107,9 +107,8 @@ void RowWriter::writeOutputRow(std::string_view bytes) {
     ++m_rows;
 }
 
-void RowWriter::appendCodePageRow(std::string_view bytes) {
-    const bool ascii = CodePage::isAscii(bytes);
-    if (ascii && m_layout == RowLayout::Lines) {
+void RowWriter::appendUtf8Row(std::string_view bytes) {
+    if (m_layout == RowLayout::Lines) {
         // The common case, once per row of a streamed extraction: one copy into the buffer.
         if (char* at = m_out.tryAppend(bytes.size() + 2)) {
             copyRowBytes(at, bytes.data(), bytes.size());
@@ -119,13 +118,7 @@ void RowWriter::appendCodePageRow(std::string_view bytes) {
             return;
         }
     }
-    if (ascii || CodePage::shapeOf(bytes) != CodePage::Shape::IllFormed) {
-        writeOutputRow(bytes);
-        return;
-    }
-    m_scratch.resize(bytes.size() * CodePage::MaxOutputPerUnit);
-    m_scratch.resize(CodePage::encodeBytes(bytes, m_scratch.data()));
-    writeOutputRow(m_scratch);
+    writeOutputRow(bytes);
 }
 
 void RowWriter::appendUtf16Row(std::u16string_view units) {

@@ -88,7 +88,7 @@ public:
     RowWriter(QIODevice& device, RowLayout layout);
 
     void writeRow(const RowStore& store, qsizetype index);
-    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
 
     // Flushes everything written so far; false when some write failed.

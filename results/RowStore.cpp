@@ -30,21 +30,15 @@ void RowStore::pushRow(std::size_t offset, bool wide) {
                         (wide ? WideBit : 0));
 }
 
-void RowStore::appendCodePageRow(std::string_view bytes) {
+void RowStore::appendUtf8Row(std::string_view bytes) {
+    Q_ASSERT(CodePage::isWellFormed(bytes));
     // Room for the word first: once the arena has grown nothing can fail any more.
     m_rows.reserveExtra(1);
     const std::size_t offset = m_arena.size();
-    const CodePage::Shape shape = CodePage::shapeOf(bytes);
-    if (shape != CodePage::Shape::IllFormed) {
-        char* dst = m_arena.grow(bytes.size());
-        if (!bytes.empty())
-            std::memcpy(dst, bytes.data(), bytes.size());
-    } else {
-        // Stray bytes: rare, so the row is sized for the worst case and cut back.
-        char* dst = m_arena.grow(bytes.size() * CodePage::MaxOutputPerUnit);
-        m_arena.truncate(offset + CodePage::encodeBytes(bytes, dst));
-    }
-    pushRow(offset, shape != CodePage::Shape::Ascii);
+    char* dst = m_arena.grow(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(dst, bytes.data(), bytes.size());
+    pushRow(offset, !CodePage::isAscii(bytes));
 }
 
 void RowStore::appendUtf16Row(std::u16string_view units) {

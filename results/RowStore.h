@@ -11,8 +11,8 @@
 
 // The rows of the results list, compactly: one arena of row bytes and one 64-bit word per row
 // (offset and flags), so tens of millions of rows cost little beyond their text. Every row is
-// kept as the bytes the output files hold: well-formed UTF-8, each stray byte of the input turned
-// into the UTF-8 form of its character and each lone surrogate into U+FFFD as the row arrives.
+// kept as the bytes the output files hold: well-formed UTF-8, a UTF-16 row's lone surrogates
+// turned into U+FFFD as it arrives.
 // Indices are 0-based here; the commands' 1-based row numbers are theirs to translate.
 class RowStore : public RowSink {
 public:
@@ -20,7 +20,7 @@ public:
     bool isEmpty() const { return size() == 0; }
 
     // Appends one row; new rows start checked.
-    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
     void appendText(const QString& text);
 

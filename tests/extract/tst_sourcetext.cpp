@@ -10,7 +10,8 @@
 
 namespace {
 
-QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = QStringLiteral("in.txt")) {
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
+                  const QString& name = QStringLiteral("in.txt")) {
     const QString path = dir.filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -27,7 +28,8 @@ QStringList streamedLines(const QString& path, std::size_t chunk) {
             if constexpr (sizeof(line[0]) == 1)
                 lines << CodePage::decode(line);
             else
-                lines << QString(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size()));
+                lines << QString(reinterpret_cast<const QChar*>(line.data()),
+                                 qsizetype(line.size()));
         },
         chunk);
     return lines;
@@ -91,15 +93,22 @@ private Q_SLOTS:
                                             << QStringList{bom + "a", "b"};
         QTest::newRow("UTF-16 BE with BOM")
             << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10) << QStringList{bom + "a", "b"};
-        QTest::newRow("FE not followed by FF is little-endian")
-            << QByteArray("\xFE" "a\0", 3) << QStringList{u({0x61FE})};
-        QTest::newRow("first byte FF, not UTF-16 at all")
-            << QByteArray("\xFF" "abc") << QStringList{u({0x61FF, 0x6362})};
+        QTest::newRow("FE not followed by FF is little-endian") << QByteArray("\xFE"
+                                                                              "a\0",
+                                                                              3)
+                                                                << QStringList{u({0x61FE})};
+        QTest::newRow("first byte FF, not UTF-16 at all") << QByteArray("\xFF"
+                                                                        "abc")
+                                                          << QStringList{u({0x61FF, 0x6362})};
         QTest::newRow("a single FF byte gives no text") << QByteArray("\xFF") << QStringList{};
-        QTest::newRow("odd last byte dropped")
-            << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{bom + "a"};
-        QTest::newRow("lone surrogate kept")
-            << QByteArray("\xFF\xFE\x00\xD8" "x\0", 6) << QStringList{bom + u({0xD800}) + "x"};
+        QTest::newRow("odd last byte dropped") << QByteArray("\xFF\xFE"
+                                                             "a\0b",
+                                                             5)
+                                               << QStringList{bom + "a"};
+        QTest::newRow("lone surrogate kept") << QByteArray("\xFF\xFE\x00\xD8"
+                                                           "x\0",
+                                                           6)
+                                             << QStringList{bom + u({0xD800}) + "x"};
     }
 
     void linesOfFiles() {
@@ -168,6 +177,39 @@ private Q_SLOTS:
             const QStringList expected = SplitIntoLines(ReadWholeFile(path));
             const auto chunk = std::size_t(1 + random.bounded(9));
             QCOMPARE(streamedLines(path, chunk), expected);
+        }
+    }
+
+    // Bytes are well-formed exactly when writing what they read as gives them back, whatever the
+    // mix of sequences and stray bytes and wherever they fall against eight-byte steps.
+    void wellFormedMeansUnchangedByWriting() {
+        QRandomGenerator random(8122026);
+        const char* pieces[] = {"a",
+                                "\xC3\xA9",
+                                "\xD0\xB6",
+                                "\xE4\xB8\xAD",
+                                "\xE0\xA4\x85",
+                                "\xED\x9F\xBF",
+                                "\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF",
+                                "\x80",
+                                "\xC0\xAF",
+                                "\xE0\x80",
+                                "\xED\xA0\x80",
+                                "\xF0\x80",
+                                "\xF4\x90",
+                                "\xF5",
+                                "\xFF",
+                                "\xC3",
+                                "\xE4\xB8"};
+        for (int round = 0; round < 20000; ++round) {
+            std::string bytes;
+            const int count = int(random.bounded(12));
+            for (int i = 0; i < count; ++i)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+            std::string written(bytes.size() * CodePage::MaxOutputPerUnit, '\0');
+            written.resize(CodePage::encodeBytes(bytes, written.data()));
+            QCOMPARE(CodePage::isWellFormed(bytes), written == bytes);
         }
     }
 

@@ -9,11 +9,11 @@
 
 namespace {
 
-// Code-page rows first, then text rows (the way UTF-16 input reaches the store).
-RowStore storeOf(const QList<QByteArray>& codePageRows, const QStringList& textRows) {
+// UTF-8 rows first, then text rows (the way UTF-16 input reaches the store).
+RowStore storeOf(const QList<QByteArray>& utf8Rows, const QStringList& textRows) {
     RowStore store;
-    for (const auto& bytes : codePageRows)
-        store.appendCodePageRow(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    for (const auto& bytes : utf8Rows)
+        store.appendUtf8Row(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     for (const auto& text : textRows)
         store.appendText(text);
     return store;
@@ -29,7 +29,7 @@ class TestOutputText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void bothFormatsGiveExactBytes_data() {
-        QTest::addColumn<QList<QByteArray>>("codePageRows");
+        QTest::addColumn<QList<QByteArray>>("utf8Rows");
         QTest::addColumn<QStringList>("textRows");
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("commaJoined");
@@ -54,10 +54,6 @@ private Q_SLOTS:
             << L{"caf\xC3\xA9", "\xEF\xBB\xBFz", QByteArray("\0", 1)} << QStringList{}
             << QByteArray("caf\xC3\xA9\r\n\xEF\xBB\xBFz\r\n\0\r\n", 16)
             << QByteArray("caf\xC3\xA9,\xEF\xBB\xBFz,\0", 12);
-        QTest::newRow("stray bytes as their characters' utf-8")
-            << L{"caf\xE9", "\x80\x81"} << QStringList{}
-            << QByteArray("caf\xC3\xA9\r\n\xE2\x82\xAC\xC2\x81\r\n")
-            << QByteArray("caf\xC3\xA9,\xE2\x82\xAC\xC2\x81");
         QTest::newRow("text rows")
             << L{} << QStringList{QStringLiteral(u"\u00E9\u4E2D"), QStringLiteral(u"a\U0001F600b")}
             << QByteArray("\xC3\xA9\xE4\xB8\xAD\r\na\xF0\x9F\x98\x80"
@@ -73,11 +69,11 @@ private Q_SLOTS:
             << QByteArray("\xEF\xBB\xBFid");
     }
     void bothFormatsGiveExactBytes() {
-        QFETCH(QList<QByteArray>, codePageRows);
+        QFETCH(QList<QByteArray>, utf8Rows);
         QFETCH(QStringList, textRows);
         QFETCH(QByteArray, lines);
         QFETCH(QByteArray, commaJoined);
-        const RowStore store = storeOf(codePageRows, textRows);
+        const RowStore store = storeOf(utf8Rows, textRows);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -125,7 +121,7 @@ private Q_SLOTS:
         QBuffer out;
         out.open(QIODevice::WriteOnly);
         RowWriter writer(out, RowLayout::Lines);
-        writer.appendCodePageRow("ok\xE9");
+        writer.appendUtf8Row("ok\xC3\xA9");
         writer.appendUtf16Row(unitsOf(QStringLiteral(u"\u00E9\u0101\U0001F600")));
         QVERIFY(writer.finish());
         QCOMPARE(out.data(), QByteArray("ok\xC3\xA9\r\n\xC3\xA9\xC4\x81\xF0\x9F\x98\x80\r\n"));
@@ -144,7 +140,7 @@ private Q_SLOTS:
         QByteArray expected;
         for (int i = 0; i < rows; ++i) {
             QByteArray row(rowLength, char('a' + i % 26));
-            store.appendCodePageRow(std::string_view(row.constData(), std::size_t(row.size())));
+            store.appendUtf8Row(std::string_view(row.constData(), std::size_t(row.size())));
             expected += row + "\r\n";
         }
         QTemporaryDir dir;

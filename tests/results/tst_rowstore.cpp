@@ -36,31 +36,22 @@ class TestRowStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Rows are kept as the output files hold them: well-formed UTF-8.
-    void codePageRowsAreKeptAsOutputBytes_data() {
+    void utf8RowsReadBackAsTheirCharacters_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QByteArray() << QByteArray() << QString();
-        QTest::newRow("ascii") << QByteArray("abc") << QByteArray("abc") << QStringLiteral("abc");
-        QTest::newRow("nul and tab")
-            << QByteArray("a\0\tb", 4) << QByteArray("a\0\tb", 4) << QStringLiteral(u"a\u0000\tb");
-        QTest::newRow("utf-8 unchanged") << QByteArray("\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80")
-                                         << QByteArray("\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80")
-                                         << QStringLiteral(u"\uFEFF\u00E9\U0001F600");
-        QTest::newRow("stray bytes as their characters")
-            << QByteArray("\x80\xe9\xC3") << QByteArray("\xE2\x82\xAC\xC3\xA9\xC3\x83")
-            << QStringLiteral(u"\u20AC\u00E9\u00C3");
-        QTest::newRow("undefined byte stays a control")
-            << QByteArray("\x81") << QByteArray("\xC2\x81") << QStringLiteral(u"\u0081");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
+        QTest::newRow("nul and tab") << QByteArray("a\0\tb", 4) << QStringLiteral(u"a\u0000\tb");
+        QTest::newRow("2, 3 and 4 bytes") << QByteArray("\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80")
+                                          << QStringLiteral(u"\uFEFF\u00E9\U0001F600");
     }
-    void codePageRowsAreKeptAsOutputBytes() {
+    void utf8RowsReadBackAsTheirCharacters() {
         QFETCH(QByteArray, bytes);
-        QFETCH(QByteArray, stored);
         QFETCH(QString, text);
         RowStore store;
-        store.appendCodePageRow(std::string_view(bytes.constData(), bytes.size()));
+        store.appendUtf8Row(std::string_view(bytes.constData(), bytes.size()));
         QCOMPARE(store.size(), 1);
-        QCOMPARE(bytesOf(store, 0), stored);
+        QCOMPARE(bytesOf(store, 0), bytes);
         QCOMPARE(store.text(0), text);
         QCOMPARE(store.textLength(0), text.size());
         QVERIFY(store.isChecked(0));
@@ -96,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QFETCH(QString, back);
         RowStore store;
-        store.appendCodePageRow("x");
+        store.appendUtf8Row("x");
         store.appendUtf16Row(unitsOf(text));
         QCOMPARE(bytesOf(store, 1), stored);
         QCOMPARE(store.text(1), back);
@@ -150,7 +141,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < store.size(); ++i)
             QCOMPARE(store.textLength(i), left[i].size());
         // The store goes on taking rows after removals.
-        store.appendCodePageRow("tail");
+        store.appendUtf8Row("tail");
         QCOMPARE(store.text(store.size() - 1), QStringLiteral("tail"));
         QCOMPARE(store.size(), left.size() + 1);
     }
@@ -179,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(store.size(), 0);
         QVERIFY(store.isEmpty());
         QVERIFY(store.memoryUsed() < full / 100);
-        store.appendCodePageRow("again");
+        store.appendUtf8Row("again");
         QCOMPARE(textsOf(store), QStringList{"again"});
     }
 
@@ -205,7 +196,7 @@ private Q_SLOTS:
         constexpr qsizetype rows = 1'000'000;
         RowStore store;
         for (qsizetype i = 0; i < rows; ++i)
-            store.appendCodePageRow(row);
+            store.appendUtf8Row(row);
         QCOMPARE(store.size(), rows);
         const double perRow = double(store.memoryUsed()) / double(rows) - double(row.size());
         QVERIFY2(perRow < 40.0, qPrintable(QString::number(perRow)));
