@@ -158,27 +158,6 @@ Shape shapeOf(std::string_view bytes) {
     return isWellFormed(bytes) ? Shape::WellFormed : Shape::IllFormed;
 }
 
-std::size_t encodeBytes(std::string_view bytes, char* out) {
-    Bytes p = begin(bytes);
-    Bytes const end = p + bytes.size();
-    char* const start = out;
-    while (p != end) {
-        if (*p < 0x80) {
-            *out++ = char(*p++);
-            continue;
-        }
-        const int length = multiByteLength(p, end);
-        if (length == 0) {
-            out += putUtf8(strayCharacter(*p++), out);
-            continue;
-        }
-        std::memcpy(out, p, std::size_t(length));
-        out += length;
-        p += length;
-    }
-    return std::size_t(out - start);
-}
-
 std::size_t encodeUnits(std::u16string_view units, char* out) {
     char* const start = out;
     const std::size_t n = units.size();

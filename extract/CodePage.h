@@ -137,14 +137,11 @@ bool isWellFormed(std::string_view bytes);
 
 // ---- Writing ----------------------------------------------------------------------------------
 
-// The most bytes the output form of one input byte or one UTF-16 code unit takes.
+// The most bytes the output form of one UTF-16 code unit takes.
 inline constexpr std::size_t MaxOutputPerUnit = 3;
 
-// The output bytes of text read from `bytes` (each byte that stands alone as the UTF-8 form of its
-// character), written to `out`, which has room for MaxOutputPerUnit * bytes.size(). Returns the
-// number of bytes written. Well-formed UTF-8 comes out unchanged.
-std::size_t encodeBytes(std::string_view bytes, char* out);
-// The same for UTF-16 code units; a lone surrogate becomes U+FFFD.
+// The output bytes of UTF-16 code units, written to `out`, which has room for
+// MaxOutputPerUnit * units.size(); the number of bytes written. A lone surrogate becomes U+FFFD.
 std::size_t encodeUnits(std::u16string_view units, char* out);
 QByteArray encode(QStringView text);
 

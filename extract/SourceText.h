@@ -46,8 +46,6 @@ public:
 private:
     QFile m_file;
     SourceKind m_kind = SourceKind::Missing;
-    char m_first = 0;
-    bool m_firstPending = false;
 };
 
 inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;

@@ -207,22 +207,8 @@ private Q_SLOTS:
             const int count = int(random.bounded(12));
             for (int i = 0; i < count; ++i)
                 bytes += pieces[random.bounded(int(std::size(pieces)))];
-            std::string written(bytes.size() * CodePage::MaxOutputPerUnit, '\0');
-            written.resize(CodePage::encodeBytes(bytes, written.data()));
-            QCOMPARE(CodePage::isWellFormed(bytes), written == bytes);
-        }
-    }
-
-    // A byte that stands alone reads as one character and is written as that character's UTF-8.
-    void strayBytesReadAndWriteAsTheirCharacters() {
-        for (int b = 0x80; b < 0x100; ++b) {
-            const std::string byte(1, char(b));
-            const QString text = CodePage::decode(byte);
-            QCOMPARE(text.size(), 1);
-            QCOMPARE(text, QString::fromUtf8(CodePage::encode(text)));
-            char out[CodePage::MaxOutputPerUnit];
-            const std::size_t n = CodePage::encodeBytes(byte, out);
-            QCOMPARE(QByteArray(out, qsizetype(n)), CodePage::encode(text));
+            const QByteArray written = CodePage::encode(CodePage::decode(bytes));
+            QCOMPARE(CodePage::isWellFormed(bytes), written.toStdString() == bytes);
         }
     }
 };
