@@ -36,8 +36,9 @@ bench: build
 	$(BUILD)/bench/tessaly-bench
 
 # The fuzz target, built by clang under AddressSanitizer and UndefinedBehaviorSanitizer in its own
-# folder, run for FUZZ_SECONDS on FUZZ_JOBS cores from the seeds in tests/fuzz/corpus; what it
-# finds new goes to $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/crash-*.
+# folder, run for FUZZ_SECONDS from the seeds in tests/fuzz/corpus; what it finds new goes to
+# $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/crash-*. With FUZZ_JOBS above 1, that
+# many runs share the corpus, each logging to $(FUZZ_BUILD)/fuzz-N.log.
 fuzz:
 	scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -45,7 +46,8 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) --target tessaly-fuzz $(if $(NINJA_JOBS),-j $(NINJA_JOBS))
 	mkdir -p $(FUZZ_BUILD)/corpus
 	cd $(FUZZ_BUILD) && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./tessaly-fuzz \
-	  -max_total_time=$(FUZZ_SECONDS) -jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS) -print_final_stats=1 \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS)) \
 	  corpus $(CURDIR)/tests/fuzz/corpus
 
 clean:

@@ -8,8 +8,6 @@
 
 #include <bit>
 #include <bitset>
-#include <cstring>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -103,8 +101,8 @@ public:
           m_scratch(scratch) {}
 
     bool holds(std::int64_t count) {
-        // A character of n bytes is one or two units, never fewer than n / 3: the length in bytes
-        // mostly answers without a step.
+        // n bytes hold at least n / 3 units (three-byte characters) and at most n (ASCII): the
+        // length in bytes mostly answers without a step.
         const auto size = std::int64_t(m_bytes.size());
         if (count <= (size + 2) / 3)
             return true;
