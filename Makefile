@@ -3,8 +3,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_ARGS ?=
 NINJA_JOBS ?=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 
-.PHONY: run test build build-asan deps bench package clean
+.PHONY: run test build build-asan deps bench package fuzz clean
 
 deps:
 	scripts/install-deps
@@ -37,5 +40,20 @@ bench: build
 package: build
 	cd $(BUILD) && cpack
 
+# The fuzz target, built by clang under AddressSanitizer and UndefinedBehaviorSanitizer in its own
+# folder, run for FUZZ_SECONDS from the seeds in tests/fuzz/corpus; what it finds new goes to
+# $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/crash-*. With FUZZ_JOBS above 1, that
+# many runs share the corpus, each logging to $(FUZZ_BUILD)/fuzz-N.log.
+fuzz:
+	scripts/install-deps --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DTESSALY_SANITIZE=ON -DTESSALY_FUZZ=ON -DTESSALY_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) --target tessaly-fuzz $(if $(NINJA_JOBS),-j $(NINJA_JOBS))
+	mkdir -p $(FUZZ_BUILD)/corpus
+	cd $(FUZZ_BUILD) && UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ./tessaly-fuzz \
+	  -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS)) \
+	  corpus $(CURDIR)/tests/fuzz/corpus
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

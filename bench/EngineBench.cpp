@@ -1,10 +1,15 @@
 // Throughput of the extraction engine on generated data, and the same work done by the usual
-// command-line tools on the same file, in the same run. Not a test: figures to read and compare.
+// command-line tools on the same files, in the same run. Not a test: figures to read and compare.
 //
-//   tessaly-bench [--size-mb N] [--dir FOLDER] [--keep]
+//   tessaly-bench [--size-mb N] [--dir FOLDER] [--keep] [--compare OTHER-TESSALY-EXTRACT]
 //
-// Prints MB/s for the line split alone, the decode alone, the delimiter method and the four
-// position cases; then seconds, ratio to `wc -l` and peak memory for tessaly-extract, mawk and cut.
+// Two files of N MiB: a CSV of short ASCII fields, and UTF-8 text of Latin, Cyrillic, Greek, CJK
+// and emoji words, eight comma-separated fields a line. For each it prints the engine's MB/s for
+// the line split alone, the decode alone, the delimiter method and the four position cases; then
+// the same bytes as one single line against ordinary lines; then seconds, the ratios to `wc -l`
+// and to mawk, and peak memory for tessaly-extract, mawk, gawk (counting characters in a UTF-8
+// locale) and cut, by position, by marker and by delimiter. --compare runs another build of
+// tessaly-extract beside this one.
 
 #include "extract/CodePage.h"
 #include "extract/ExtractionRun.h"
@@ -22,8 +27,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -37,7 +44,7 @@ namespace {
 // Rows are counted, not kept: the engine's own cost is what is measured here.
 class CountingSink : public RowSink {
 public:
-    void appendCodePageRow(std::string_view bytes) override {
+    void appendUtf8Row(std::string_view bytes) override {
         ++rows;
         bytesOut += bytes.size();
     }
@@ -75,32 +82,67 @@ public:
     ExtractionSettings settings;
 };
 
-// A CSV of short fields: ids, names, quantities, prices, dates; about 60 bytes a line.
-void generate(const QString& path, qint64 bytes) {
+// Writes `bytes` (at least) of lines made by `line(n, buffer)`, a megabyte at a time.
+template <class MakeLine> void generate(const QString& path, qint64 bytes, MakeLine makeLine) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
-    static const char* names[] = {"widget", "gadget", "sprocket", "flange", "gizmo", "doohickey"};
     std::string block;
     std::uint64_t n = 0;
     qint64 written = 0;
-    char line[160];
     while (written < bytes) {
         block.clear();
-        while (block.size() < (1u << 20)) {
-            const int len = std::snprintf(line, sizeof line, "%08llu,%s-%llu,%llu,%llu.%02llu,2026-%02llu-%02llu,ok\n",
-                                          (unsigned long long)n, names[n % 6],
-                                          (unsigned long long)(n * 7 % 1000),
-                                          (unsigned long long)(n % 97),
-                                          (unsigned long long)(n * 13 % 1000),
-                                          (unsigned long long)(n % 100),
-                                          (unsigned long long)(n % 12 + 1),
-                                          (unsigned long long)(n % 28 + 1));
-            block.append(line, std::size_t(len));
-            ++n;
-        }
+        while (block.size() < (1u << 20))
+            makeLine(n++, block);
         written += out.write(block.data(), qint64(block.size()));
     }
+}
+
+// A CSV of short fields: ids, names, quantities, prices, dates; about 60 bytes a line.
+void csvLine(std::uint64_t n, std::string& to) {
+    static const char* names[] = {"widget", "gadget", "sprocket", "flange", "gizmo", "doohickey"};
+    char line[160];
+    const int len =
+        std::snprintf(line, sizeof line, "%08llu,%s-%llu,%llu,%llu.%02llu,2026-%02llu-%02llu,ok\n",
+                      (unsigned long long)n, names[n % 6], (unsigned long long)(n * 7 % 1000),
+                      (unsigned long long)(n % 97), (unsigned long long)(n * 13 % 1000),
+                      (unsigned long long)(n % 100), (unsigned long long)(n % 12 + 1),
+                      (unsigned long long)(n % 28 + 1));
+    to.append(line, std::size_t(len));
+}
+
+// Eight comma-separated words of mixed scripts; about 80 bytes and 45 characters a line.
+void utf8Line(std::uint64_t n, std::string& to) {
+    static const char* words[] = {"Gr\u00FC\u00DFe",
+                                  "na\u00EFve",
+                                  "caf\u00E9",
+                                  "Zo\u00EB",
+                                  "fa\u00E7ade",
+                                  "sm\u00F6rg\u00E5s",
+                                  "\u043F\u0440\u0438\u0432\u0435\u0442",
+                                  "\u041C\u043E\u0441\u043A\u0432\u0430",
+                                  "\u043A\u043D\u0438\u0433\u0430",
+                                  "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1",
+                                  "\u03BB\u03CC\u03B3\u03BF\u03C2",
+                                  "\u03C8\u03C5\u03C7\u03AE",
+                                  "\u6771\u4EAC",
+                                  "\u6F22\u5B57",
+                                  "\u65E5\u672C\u8A9E",
+                                  "\uD55C\uAD6D\uC5B4",
+                                  "\U0001F600",
+                                  "\U0001F680\U0001F30D",
+                                  "x\U0001F44D",
+                                  "12 \u20AC",
+                                  "price",
+                                  "ok"};
+    std::uint64_t state = n * 0x9E3779B97F4A7C15ull + 1;
+    for (int field = 0; field < 8; ++field) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        if (field)
+            to += ',';
+        to += words[(state >> 33) % std::size(words)];
+    }
+    to += '\n';
 }
 
 double seconds(const std::function<void()>& work) {
@@ -129,8 +171,10 @@ External runCommand(const std::string& command) {
     External result;
     pid_t pid = 0;
     const std::string peakFile = "/tmp/tessaly-bench-peak";
-    const std::string line = "/usr/bin/time -f %M -o " + peakFile + " sh -c " + quotedShell(command + " > /dev/null");
-    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(line.c_str()), nullptr};
+    const std::string line =
+        "/usr/bin/time -f %M -o " + peakFile + " sh -c " + quotedShell(command + " > /dev/null");
+    char* argv[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                    const_cast<char*>(line.c_str()), nullptr};
     QElapsedTimer timer;
     timer.start();
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) != 0)
@@ -149,7 +193,202 @@ External runCommand(const std::string& command) {
     return result;
 }
 
-std::string quoted(const QString& s) { return "'" + s.toStdString() + "'"; }
+std::string quoted(const QString& s) {
+    return "'" + s.toStdString() + "'";
+}
+
+ExtractionSettings positionSettings(EndpointRule a, QString at, EndpointRule b, QString bt) {
+    ExtractionSettings s;
+    s.method = ExtractionMethod::ByPosition;
+    s.startRule = a;
+    s.endRule = b;
+    (a == EndpointRule::Number ? s.startNumber : s.startMarker) = at;
+    (b == EndpointRule::Number ? s.endNumber : s.endMarker) = bt;
+    return s;
+}
+
+ExtractionSettings commaSettings() {
+    ExtractionSettings s;
+    s.method = ExtractionMethod::ByDelimiter;
+    s.delimiter = DelimiterChoice::Comma;
+    return s;
+}
+
+double fileMb(const QString& path) {
+    return double(QFileInfo(path).size()) / (1 << 20);
+}
+
+void report(const char* what, double mb, double secs, std::uint64_t rows) {
+    std::printf("%-36s %8.0f MB/s  %7.3f s  %12llu rows\n", what, mb / secs, secs,
+                (unsigned long long)rows);
+}
+
+double splitLines(const QString& path, std::uint64_t& lines) {
+    return seconds([&] { readSourceLines(path, [&](auto) { ++lines; }); });
+}
+
+// The run over one file with `settings`; the seconds, and the rows found.
+double runEngine(const QString& path, const ExtractionSettings& settings, std::uint64_t& rows) {
+    Quiet quiet;
+    NoWindowPointer pointer;
+    OneFile files(path);
+    Fixed fixed;
+    fixed.settings = settings;
+    CountingSink sink;
+    const double secs = seconds([&] {
+        executeCommand(quiet, QStringLiteral("PushButton7_Click"), [&](CommandRun& run) {
+            runExtraction({files, fixed, sink, pointer, quiet, quiet}, run);
+        });
+    });
+    rows = sink.rows;
+    return secs;
+}
+
+void engineFigures(const QString& path) {
+    const double mb = fileMb(path);
+    std::uint64_t lines = 0;
+    const double splitSeconds = splitLines(path, lines);
+    report("line split (engine, bytes)", mb, splitSeconds, lines);
+
+    // The whole file decoded, for scale: the engine never does this.
+    std::uint64_t units = 0;
+    const double decodeSeconds = seconds([&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return;
+        std::vector<char> buf(1 << 20);
+        std::u16string text;
+        for (qint64 got; (got = f.read(buf.data(), qint64(buf.size()))) > 0;) {
+            text.clear();
+            CodePage::decodeAppend(std::string_view(buf.data(), std::size_t(got)), text);
+            units += std::uint64_t(text.size());
+        }
+    });
+    report("decode to UTF-16 (whole file)", mb, decodeSeconds, units);
+
+    auto engine = [&](const char* what, const ExtractionSettings& settings) {
+        std::uint64_t rows = 0;
+        const double secs = runEngine(path, settings, rows);
+        report(what, mb, secs, rows);
+    };
+    const auto N = EndpointRule::Number;
+    const auto M = EndpointRule::Marker;
+    engine("delimiter comma", commaSettings());
+    engine("position number 4, number 5", positionSettings(N, "4", N, "5"));
+    engine("position number 4, marker \",\"", positionSettings(N, "4", M, ","));
+    engine("position marker \",\", number 12", positionSettings(M, ",", N, "12"));
+    engine("position marker \",\", marker \",\"", positionSettings(M, ",", M, ","));
+}
+
+// The bytes of `from` (at most `limit`) as one line: every LF turned into ';'.
+void writeOneLine(const QString& from, const QString& to, qint64 limit) {
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        qFatal("cannot copy %s", qPrintable(from));
+    std::vector<char> buf(1 << 20);
+    qint64 left = limit;
+    for (qint64 got;
+         left > 0 && (got = in.read(buf.data(), std::min<qint64>(left, qint64(buf.size())))) > 0;) {
+        std::replace(buf.begin(), buf.begin() + got, '\n', ';');
+        out.write(buf.data(), got);
+        left -= got;
+    }
+    out.write("\n", 1);
+}
+
+// The same bytes as ordinary lines and as one single line cost the same per byte.
+void longLineFigures(const QString& lines, const QString& oneLine) {
+    std::printf("\n%-36s %12s %12s %8s\n", "same bytes (engine)", "lines MB/s", "1 line MB/s",
+                "ratio");
+    auto row = [&](const char* what, auto work) {
+        const double a = work(lines);
+        const double b = work(oneLine);
+        std::printf("%-36s %12.0f %12.0f %8.2f\n", what, fileMb(lines) / a, fileMb(oneLine) / b,
+                    b / a);
+    };
+    row("line split", [](const QString& path) {
+        std::uint64_t n = 0;
+        return splitLines(path, n);
+    });
+    row("delimiter comma", [](const QString& path) {
+        std::uint64_t n = 0;
+        return runEngine(path, commaSettings(), n);
+    });
+}
+
+struct Command {
+    const char* name;
+    std::string line;
+    bool isMawk = false; // the group's reference for the "x mawk" column
+};
+
+void runCommands(const char* title, const std::vector<std::vector<Command>>& groups) {
+    std::printf("\n%-40s %9s %9s %9s %11s\n", title, "seconds", "x wc -l", "x mawk", "peak MiB");
+    double wc = 0;
+    for (const auto& group : groups) {
+        std::vector<External> results;
+        double mawk = 0;
+        for (const Command& command : group) {
+            results.push_back(runCommand(command.line));
+            if (command.isMawk && results.back().ok)
+                mawk = results.back().seconds;
+            if (wc == 0 && results.back().ok)
+                wc = results.back().seconds;
+        }
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            const External& e = results[i];
+            if (!e.ok) {
+                std::printf("%-40s   (failed or missing)\n", group[i].name);
+                continue;
+            }
+            std::printf("%-40s %9.3f %9.2f", group[i].name, e.seconds, e.seconds / wc);
+            if (mawk > 0)
+                std::printf(" %9.2f", e.seconds / mawk);
+            else
+                std::printf(" %9s", "");
+            std::printf(" %11.1f\n", double(e.peakKiB) / 1024);
+        }
+    }
+}
+
+// tessaly-extract against mawk, gawk and cut on one file; `other` is a second tessaly-extract.
+std::vector<std::vector<Command>> commandsFor(const QString& path, const std::string& tool,
+                                              const std::string& other, bool ascii) {
+    const std::string file = " " + quoted(path);
+    const std::string mawk = "LC_ALL=C mawk ";
+    const std::string gawk = "LC_ALL=C.UTF-8 gawk ";
+    const std::string substr = "'{print substr($0,4,5)}'";
+    const std::string between = "'{i=index($0,\",\"); if(i){r=substr($0,i+1); j=index(r,\",\"); "
+                                "if(j>1) print substr(r,1,j-1)}}'";
+    const std::string fields = "-F, '{for(i=1;i<=NF;i++) print $i}'";
+    auto withOther = [&](std::vector<Command> group, const char* name, const std::string& args) {
+        if (!other.empty())
+            group.insert(group.begin() + 1, Command{name, other + args + file});
+        return group;
+    };
+    std::vector<std::vector<Command>> groups;
+    groups.push_back({{"wc -l", "wc -l" + file}});
+    std::vector<Command> position = {
+        {"tessaly-extract position 4..5", tool + " --start-number 4 --end-number 5" + file},
+        {"mawk substr($0,4,5) (bytes)", mawk + substr + file, true},
+        {"gawk substr($0,4,5) (characters)", gawk + substr + file}};
+    if (ascii)
+        position.push_back({"cut -c4-8", "cut -c4-8" + file});
+    groups.push_back(
+        withOther(position, "  other tessaly-extract", " --start-number 4 --end-number 5"));
+    groups.push_back(withOther(
+        {{"tessaly-extract marker , to ,", tool + " --start-marker , --end-marker ," + file},
+         {"mawk index/substr (bytes)", mawk + between + file, true},
+         {"gawk index/substr (characters)", gawk + between + file}},
+        "  other tessaly-extract", " --start-marker , --end-marker ,"));
+    groups.push_back(
+        withOther({{"tessaly-extract delimiter comma", tool + " --delimiter comma" + file},
+                   {"mawk field per row", mawk + fields + file, true},
+                   {"gawk field per row", gawk + fields + file}},
+                  "  other tessaly-extract", " --delimiter comma"));
+    return groups;
+}
 
 } // namespace
 
@@ -157,6 +396,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qint64 sizeMb = 256;
     QString dir = QDir::tempPath();
+    QString other;
     bool keep = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -164,99 +404,54 @@ int main(int argc, char** argv) {
             sizeMb = args[++i].toLongLong();
         else if (args[i] == QLatin1String("--dir") && i + 1 < args.size())
             dir = args[++i];
+        else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
+            other = args[++i];
         else if (args[i] == QLatin1String("--keep"))
             keep = true;
     }
-    const QString path = dir + QStringLiteral("/tessaly-bench-%1mb.csv").arg(sizeMb);
-    if (!QFileInfo(path).exists() || QFileInfo(path).size() < sizeMb << 20) {
-        std::printf("generating %lld MiB of CSV in %s\n", (long long)sizeMb, qPrintable(path));
-        generate(path, sizeMb << 20);
-    }
-    const double mb = double(QFileInfo(path).size()) / (1 << 20);
-    std::printf("input: %.0f MiB\n\n", mb);
-
-    auto report = [&](const char* what, double secs, std::uint64_t rows) {
-        std::printf("%-34s %8.0f MB/s  %7.3f s  %12llu rows\n", what, mb / secs, secs,
-                    (unsigned long long)rows);
-    };
-
-    std::uint64_t lines = 0;
-    const double splitSeconds = seconds([&] { readSourceLines(path, [&](auto) { ++lines; }); });
-    report("line split (engine, bytes)", splitSeconds, lines);
-
-    std::uint64_t units = 0;
-    const double decodeSeconds = seconds([&] {
-               QFile f(path);
-               f.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-               std::vector<char> buf(1 << 20);
-               QString text;
-               for (qint64 got; (got = f.read(buf.data(), qint64(buf.size()))) > 0;) {
-                   text = CodePage::decode(std::string_view(buf.data(), std::size_t(got)));
-                   units += std::uint64_t(text.size());
-               }
-           });
-    report("decode to UTF-16 (code page)", decodeSeconds, units);
-
-    auto engine = [&](const char* what, const ExtractionSettings& settings) {
-        Quiet quiet;
-        NoWindowPointer pointer;
-        OneFile files(path);
-        Fixed fixed;
-        fixed.settings = settings;
-        CountingSink sink;
-        const double secs = seconds([&] {
-            executeCommand(quiet, QStringLiteral("PushButton7_Click"), [&](CommandRun& run) {
-                runExtraction({files, fixed, sink, pointer, quiet, quiet}, run);
-            });
-        });
-        report(what, secs, sink.rows);
-    };
-    auto position = [](std::optional<EndpointRule> a, QString at, std::optional<EndpointRule> b, QString bt) {
-        ExtractionSettings s;
-        s.method = ExtractionMethod::ByPosition;
-        s.startRule = a;
-        s.endRule = b;
-        (a == EndpointRule::Number ? s.startNumber : s.startMarker) = at;
-        (b == EndpointRule::Number ? s.endNumber : s.endMarker) = bt;
-        return s;
-    };
-    ExtractionSettings comma;
-    comma.method = ExtractionMethod::ByDelimiter;
-    comma.delimiter = DelimiterChoice::Comma;
-    engine("delimiter comma", comma);
-    engine("position number 4, number 5", position(EndpointRule::Number, "4", EndpointRule::Number, "5"));
-    engine("position number 4, marker \",\"", position(EndpointRule::Number, "4", EndpointRule::Marker, ","));
-    engine("position marker \",\", number 12", position(EndpointRule::Marker, ",", EndpointRule::Number, "12"));
-    engine("position marker \",\", marker \",\"", position(EndpointRule::Marker, ",", EndpointRule::Marker, ","));
-
-    // The command-line program against the usual tools, in the same run on the same file.
-    const std::string file = quoted(path);
-    const std::string tool = quoted(QCoreApplication::applicationDirPath() + QStringLiteral("/../tessaly-extract"));
-    struct Row {
-        const char* name;
-        std::string command;
-    };
-    const std::vector<Row> rows = {
-        {"wc -l", "wc -l " + file},
-        {"tessaly-extract position 4..5", tool + " --start-number 4 --end-number 5 " + file},
-        {"mawk substr($0,4,5)", "mawk '{print substr($0,4,5)}' " + file},
-        {"cut -c4-8", "cut -c4-8 " + file},
-        {"tessaly-extract delimiter comma", tool + " --delimiter comma " + file},
-        {"mawk field per row", "mawk -F, '{for(i=1;i<=NF;i++) print $i}' " + file},
-    };
-    std::printf("\n%-34s %9s %9s %11s\n", "command (output to /dev/null)", "seconds", "x wc -l", "peak MiB");
-    double wc = 0;
-    for (const Row& row : rows) {
-        const External e = runCommand(row.command);
-        if (!e.ok) {
-            std::printf("%-34s   (failed or missing)\n", row.name);
-            continue;
+    auto ensure = [&](const QString& path, auto makeLine) {
+        if (!QFileInfo(path).exists() || QFileInfo(path).size() < sizeMb << 20) {
+            std::printf("generating %lld MiB in %s\n", (long long)sizeMb, qPrintable(path));
+            generate(path, sizeMb << 20, makeLine);
         }
-        if (wc == 0)
-            wc = e.seconds;
-        std::printf("%-34s %9.3f %9.2f %11.1f\n", row.name, e.seconds, e.seconds / wc, double(e.peakKiB) / 1024);
+    };
+    const QString csv = dir + QStringLiteral("/tessaly-bench-%1mb.csv").arg(sizeMb);
+    const QString utf8 = dir + QStringLiteral("/tessaly-bench-utf8-%1mb.txt").arg(sizeMb);
+    ensure(csv, csvLine);
+    ensure(utf8, utf8Line);
+    // One line as long as the file (up to 256 MiB: it is held whole), and the same bytes as lines.
+    const qint64 longBytes = std::min<qint64>(sizeMb, 256) << 20;
+    const QString longLines = dir + QStringLiteral("/tessaly-bench-lines.csv");
+    const QString oneLine = dir + QStringLiteral("/tessaly-bench-one-line.csv");
+    writeOneLine(csv, oneLine, longBytes);
+    {
+        QFile::remove(longLines);
+        QFile in(csv);
+        QFile out(longLines);
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+            out.write(in.read(longBytes));
+            out.write("\n", 1);
+        }
     }
-    if (!keep)
-        QFile::remove(path);
+
+    std::printf("\nASCII CSV, %.0f MiB\n", fileMb(csv));
+    engineFigures(csv);
+    std::printf("\nUTF-8 words, %.0f MiB\n", fileMb(utf8));
+    engineFigures(utf8);
+    longLineFigures(longLines, oneLine);
+
+    // The command-line program against the usual tools, in the same run on the same files.
+    const std::string tool =
+        quoted(QCoreApplication::applicationDirPath() + QStringLiteral("/../tessaly-extract"));
+    const std::string otherTool = other.isEmpty() ? std::string() : quoted(other);
+    runCommands("ASCII CSV (output to /dev/null)", commandsFor(csv, tool, otherTool, true));
+    runCommands("UTF-8 words (output to /dev/null)", commandsFor(utf8, tool, otherTool, false));
+
+    QFile::remove(longLines);
+    QFile::remove(oneLine);
+    if (!keep) {
+        QFile::remove(csv);
+        QFile::remove(utf8);
+    }
     return 0;
 }

@@ -60,7 +60,7 @@ void fill(RowStore& store, qsizetype rows) {
     std::string text;
     for (qsizetype i = 0; i < rows; ++i) {
         text = "column " + std::to_string(i) + " of file " + std::to_string(i % 97);
-        store.appendCodePageRow(text);
+        store.appendUtf8Row(text);
     }
 }
 

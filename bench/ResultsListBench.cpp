@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             model.appendUtf16Row(wide);
             textBytes += qsizetype(wide.size() * 2);
         } else {
-            model.appendCodePageRow(text);
+            model.appendUtf8Row(text);
             textBytes += qsizetype(text.size());
         }
         if (batch > 0 && (i + 1) % batch == 0)
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
     timer.restart();
     for (int i = 0; i < 1000; ++i)
-        model.appendCodePageRow("one more");
+        model.appendUtf8Row("one more");
     QCoreApplication::processEvents();
     paintNow(view);
     std::printf("1000 more rows + paint    %.1f ms\n", ms(timer));

@@ -219,18 +219,27 @@ writes one row per piece found.
 
 Input files are read whole. A file whose first byte is 0xFF or 0xFE is read
 as UTF-16: big-endian when it begins FE FF, otherwise little-endian (the byte
-order mark stays part of the first line); any other file is read byte by byte
-in the Windows-1252 code page, so UTF-8 passes through unchanged. Lines end at LF; every CR is dropped. A file of 0 bytes
-reads as the one line "empty file". A FILE that does not exist gives no rows
-and no message.
+order mark stays part of the first line). Any other file is read as UTF-8: each
+well-formed sequence is one character (a byte order mark EF BB BF is the
+character U+FEFF, position 1 of the first line), and each byte that is not part
+of one is its Windows-1252 character, so files written by older Windows
+programs read as meant. Lines end at LF; every CR is dropped. A file of 0 bytes
+and a FILE that does not exist give no rows and no message; a FILE that is not
+a regular file (a folder, a device, a pipe) is reported and not read.
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
-  --start-marker TEXT   the start as unique character(s) found in the line
+  --start-marker TEXT   the start as unique character(s) found in the line: the
+                        row begins right after them
   --end-number TEXT     the end as a number: the row holds at most this many
                         characters
-  --end-marker TEXT     the end as unique character(s) found in the line
-  Each line gives at most one row.
+  --end-marker TEXT     the end as unique character(s) found in the line: the
+                        row stops right before them. After a start marker
+                        they are looked for from the row's start; after a
+                        start number, from the line's start (an occurrence
+                        before the start number gives no row)
+  Each line gives at most one row. Positions and lengths count UTF-16 code
+  units: a character above U+FFFF (an emoji) counts as two.
 
 Extraction by delimiter (give one):
   --delimiter NAME      cut every line at: space, comma-space, comma or tab;
@@ -253,12 +262,14 @@ it is empty ("") or begins with "-". --opt=TEXT works as well. Texts are taken
 exactly as given: nothing is trimmed. Arguments are UTF-8 text (a marker "é" is
 the character U+00E9); an argument that is not valid UTF-8 is refused.
 
-Output bytes: each row is written in the Windows-1252 code page, followed by
-CR LF (or joined by "," with --comma), exactly as the "Save Results As Text
-File" and "Save As Comma Delim. Text File" commands write them. When some row
-holds a character outside that code page (only possible with UTF-16 input),
-the whole output is written as UTF-8 behind a byte order mark (EF BB BF)
-instead. No rows give no bytes.
+Output bytes: each row is written as UTF-8 without a byte order mark, followed
+by CR LF (or joined by "," with --comma), exactly as the "Save Results As Text
+File" and "Save As Comma Delim. Text File" commands write them. A row cut from
+UTF-8 comes out byte for byte; a byte read as its Windows-1252 character comes
+out as that character's UTF-8, and half of a surrogate pair as U+FFFD. With
+--comma, a row holding a comma, a double quote, CR or LF is written in double
+quotes with its inner quotes doubled. Rows are written as they are found. No
+rows give no bytes.
 
 Messages go to standard error, one per line: the run's warnings (for example
 "You forgot to input the start position."), "No files added." when no FILE is

@@ -5,7 +5,6 @@
 #include "cli/ConsoleServices.h"
 #include "extract/ExtractionRun.h"
 #include "results/OutputText.h"
-#include "results/RowStore.h"
 #include "results/SaveTarget.h"
 
 #include <QFile>
@@ -31,22 +30,9 @@ void printTo(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// UTF-16 input is the only input whose rows may hold characters outside the code page, so only
-// then must the rows wait until the output's encoding is known.
-bool beginsLikeUtf16(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false; // the run meets the file itself and reports what is wrong with it
-    char first = 0;
-    if (file.read(&first, 1) != 1)
-        return false;
-    const auto byte = static_cast<unsigned char>(first);
-    return byte == 0xFF || byte == 0xFE;
-}
-
 class DiscardRows : public RowSink {
 public:
-    void appendCodePageRow(std::string_view) override {}
+    void appendUtf8Row(std::string_view) override {}
     void appendUtf16Row(std::u16string_view) override {}
 };
 
@@ -70,19 +56,12 @@ int runTool(const CommandLine& line) {
         !(line.outputPath ? output.open(*line.outputPath) : output.openHandle(STDOUT_FILENO)))
         return cannotWrite(output.errorString());
 
-    bool holdRows = false;
-    for (const auto& path : line.files)
-        holdRows = holdRows || beginsLikeUtf16(path);
-
+    // Rows stream out as they are found: there is one output encoding, so nothing need wait.
     DiscardRows discard;
-    RowStore held;
     std::optional<RowWriter> streaming;
     RowSink* sink = &discard;
-    if (writing && holdRows) {
-        sink = &held;
-    } else if (writing) {
-        // Single-byte input gives code-page rows only: they stream out as they are found.
-        streaming.emplace(output.device(), OutputEncoding::CodePage, line.layout);
+    if (writing) {
+        streaming.emplace(output.device(), line.layout);
         sink = &*streaming;
     }
 
@@ -94,34 +73,18 @@ int runTool(const CommandLine& line) {
 
     if (outcome != RunOutcome::Completed) {
         if (writing) {
-            if (streaming)
-                streaming->finish(); // whatever was found before the warning
+            streaming->finish(); // whatever was found before the warning
             output.discard();
         }
         return ExitStopped;
     }
 
-    std::optional<RowWriter> afterwards;
-    if (holdRows) {
-        afterwards.emplace(output.device(), chooseOutputEncoding(held), line.layout);
-        for (qsizetype i = 0, n = held.size(); i < n && !afterwards->hasFailed(); ++i)
-            afterwards->writeRow(held, i);
-    }
-    RowWriter& writer = holdRows ? *afterwards : *streaming;
-    if (!writer.finish()) {
+    if (!streaming->finish()) {
         output.discard();
-        return cannotWrite(writer.errorString());
+        return cannotWrite(streaming->errorString());
     }
     if (!output.commit())
         return cannotWrite(output.errorString());
-    if (writer.replacedCharacters() != 0) {
-        // Only when an input file changed into UTF-16 while the run was under way.
-        printErrorLine(ProgramName + QStringLiteral(": ") +
-                       QString::number(writer.replacedCharacters()) +
-                       QStringLiteral(" character(s) did not fit the output's code page and were "
-                                      "written as \"?\""));
-        return ExitWithErrors;
-    }
     return reporter.reports() == 0 ? ExitCompleted : ExitWithErrors;
 }
 

@@ -2,12 +2,13 @@
 
 #include <string_view>
 
-// Where extracted rows go, in order, the moment they are found. A row is either bytes of the
-// single-byte code page (input read byte by byte) or UTF-16 code units (UTF-16 input); the
-// receiver decodes only what it keeps.
+// Where extracted rows go, in order, the moment they are found. A row comes as well-formed UTF-8
+// (the bytes of a file in the system code page, as the file holds them) or as UTF-16 code units
+// (UTF-16 input, and pieces of other files whose bytes are not well-formed UTF-8 or that hold
+// half of a surrogate pair). The receiver decodes only what it keeps.
 class RowSink {
 public:
     virtual ~RowSink() = default;
-    virtual void appendCodePageRow(std::string_view bytes) = 0;
+    virtual void appendUtf8Row(std::string_view wellFormed) = 0;
     virtual void appendUtf16Row(std::u16string_view units) = 0;
 };

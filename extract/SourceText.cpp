@@ -69,9 +69,8 @@ QString ReadWholeFile(const QString& path) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:
-        return {};
     case SourceKind::Empty:
-        return QStringLiteral("empty file");
+        return {};
     default:
         break;
     }

@@ -1,24 +1,30 @@
 #pragma once
 
+#include "extract/CodePage.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
 // Source text loading: which files exist, how a file's bytes become a text, how a text becomes
 // lines. The whole-text functions state the rules; the extraction itself streams the same lines
-// through readSourceLines, chunk by chunk, without holding the file or decoding single-byte input.
+// through readSourceLines, chunk by chunk, without holding the file or decoding it first.
 
 // True when the path names something whose last-modified time can be read. Never fails.
 bool FileExists(const QString& path);
 
-// The file's whole text: empty for a path FileExists rejects, "empty file" for a 0-byte file,
-// UTF-16 when the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte
-// order mark kept, a last odd byte dropped), else one code unit per byte of the code page.
+// The file's whole text: empty for a path FileExists rejects and for a 0-byte file; UTF-16 when
+// the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark
+// kept, a last odd byte dropped); else the system code page (extract/CodePage.h).
 // Throws StepFailure when the file exists but cannot be read.
 QString ReadWholeFile(const QString& path);
 
@@ -40,8 +46,6 @@ public:
 private:
     QFile m_file;
     SourceKind m_kind = SourceKind::Missing;
-    char m_first = 0;
-    bool m_firstPending = false;
 };
 
 inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
@@ -49,51 +53,73 @@ inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
 namespace source_detail {
 
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
-// as a view that lives until the next call. Allocates only when a line outgrows the buffer.
+// as a view that lives until the next call. Each unit is looked at once however long its line
+// grows. Allocates only when a line outgrows the buffer, or holds a CR that is not its last unit.
 template <class Unit> class LineCutter {
 public:
     using View = std::basic_string_view<Unit>;
 
-    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) {
-        m_buffer.resize(chunkUnits * 2);
-    }
+    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) { grow(chunkUnits * 2); }
 
     // Room for the next chunk, after the carried part of an unfinished line.
     Unit* space(std::size_t& room) {
-        if (m_buffer.size() - m_carry < m_chunk)
-            m_buffer.resize(m_carry + m_chunk * 2);
-        room = m_buffer.size() - m_carry;
-        return m_buffer.data() + m_carry;
+        // A long line doubles the buffer, so it is grown a few times at most.
+        if (m_capacity - m_carry < m_chunk)
+            grow(std::max(m_capacity * 2, m_carry + m_chunk * 2));
+        room = m_capacity - m_carry;
+        return m_buffer.get() + m_carry;
     }
 
     template <class OnLine> void filled(std::size_t count, OnLine& onLine) {
-        Unit* const begin = m_buffer.data();
+        Unit* const begin = m_buffer.get();
         Unit* const end = begin + m_carry + count;
         Unit* lineStart = begin;
-        Unit* cr = find(begin, end, Unit('\r'));
-        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p; p = find(p + 1, end, Unit('\n'))) {
+        // The first CR at or after lineStart, or null: the carried part was searched already.
+        Unit* cr = m_carryCr != NoCr ? begin + m_carryCr : find(begin + m_carry, end, Unit('\r'));
+        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p;
+             p = find(p + 1, end, Unit('\n'))) {
             m_sawLineFeed = true;
-            handOut(lineStart, p, cr, onLine);
+            if (!cr || cr >= p)
+                onLine(View(lineStart, std::size_t(p - lineStart))); // most lines hold no CR
+            else
+                handOut(lineStart, p, cr, onLine);
             lineStart = p + 1;
             if (cr && cr < lineStart)
                 cr = find(lineStart, end, Unit('\r'));
         }
         m_carry = std::size_t(end - lineStart);
+        m_carryCr = cr ? std::size_t(cr - lineStart) : NoCr;
         if (lineStart != begin && m_carry)
             std::memmove(begin, lineStart, m_carry * sizeof(Unit));
     }
 
     // The last line: after the last LF (possibly empty), unless the whole text was empty.
     template <class OnLine> void finish(OnLine& onLine) {
-        Unit* const begin = m_buffer.data();
+        Unit* const begin = m_buffer.get();
         Unit* const end = begin + m_carry;
-        const View last = strip(begin, end, find(begin, end, Unit('\r')));
-        if (m_sawLineFeed || !last.empty())
-            onLine(last);
+        if (m_sawLineFeed || m_carry != 0)
+            handOut(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr, onLine, true);
         m_carry = 0;
+        m_carryCr = NoCr;
     }
 
 private:
+    static constexpr std::size_t NoCr = std::size_t(-1);
+
+    // realloc: a large block grows by remapping its pages, not by copying them into new ones.
+    void grow(std::size_t capacity) {
+        void* bigger = std::realloc(m_buffer.get(), capacity * sizeof(Unit));
+        if (!bigger)
+            throw std::bad_alloc();
+        (void)m_buffer.release();
+        m_buffer.reset(static_cast<Unit*>(bigger));
+        m_capacity = capacity;
+    }
+
+    struct Free {
+        void operator()(Unit* p) const { std::free(p); }
+    };
+
     static Unit* find(Unit* from, Unit* end, Unit unit) {
         if (from >= end)
             return nullptr;
@@ -107,47 +133,60 @@ private:
         }
     }
 
-    template <class OnLine> void handOut(Unit* b, Unit* e, Unit* cr, OnLine& onLine) {
+    // The line [b, e) without its CR characters; `cr` is the first CR at or after b, or null.
+    template <class OnLine>
+    void handOut(Unit* b, Unit* e, Unit* cr, OnLine& onLine, bool last = false) {
+        // The last line of a text without LF is no line when nothing is left of it.
+        auto give = [&](auto line) {
+            if (!last || m_sawLineFeed || !line.empty())
+                onLine(line);
+        };
         if (!cr || cr >= e)
-            onLine(View(b, std::size_t(e - b)));
-        else
-            onLine(strip(b, e, cr));
-    }
-
-    // The line without its CR characters; `cr` is the first CR at or after b, or null.
-    View strip(Unit* b, Unit* e, Unit* cr) {
-        if (!cr || cr >= e)
-            return View(b, std::size_t(e - b));
+            return give(View(b, std::size_t(e - b)));
         if (cr == e - 1)
-            return View(b, std::size_t(cr - b));
+            return give(View(b, std::size_t(cr - b)));
+        if constexpr (sizeof(Unit) == 1) {
+            // The text is decoded before its CRs go: the bytes on either side of a CR must not
+            // join into one character. Only lines with bytes outside ASCII can differ.
+            const View line(b, std::size_t(e - b));
+            if (CodePage::shapeOf(line) != CodePage::Shape::Ascii) {
+                m_wide.clear();
+                CodePage::decodeAppend(line, m_wide);
+                std::erase(m_wide, u'\r');
+                return give(std::u16string_view(m_wide));
+            }
+        }
         m_scratch.clear();
         for (Unit* q = b; q != e; ++q)
             if (*q != Unit('\r'))
                 m_scratch.push_back(*q);
-        return View(m_scratch);
+        give(View(m_scratch));
     }
 
     std::size_t m_chunk;
-    std::vector<Unit> m_buffer;
+    std::unique_ptr<Unit, Free> m_buffer;
+    std::size_t m_capacity = 0;
     std::basic_string<Unit> m_scratch;
+    std::u16string m_wide;
     std::size_t m_carry = 0;
+    std::size_t m_carryCr = NoCr; // the first CR of the carried part, from its start
     bool m_sawLineFeed = false;
 };
 
 } // namespace source_detail
 
 // Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
-// gives: single-byte input as code-page bytes (onLine(std::string_view)), UTF-16 input as code
-// units (onLine(std::u16string_view)). Nothing for a missing file. Throws StepFailure on errors
-// of opening or reading; lines handed out before a read error stay handed out.
+// gives: lines of the system code page as its bytes (onLine(std::string_view); a line whose bytes
+// could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
+// input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
+// StepFailure on errors of opening or reading; lines handed out before a read error stay handed
+// out.
 template <class OnLine>
 void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkBytes = SourceChunkBytes) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:
-        return;
     case SourceKind::Empty:
-        onLine(std::string_view("empty file"));
         return;
     case SourceKind::CodePage: {
         source_detail::LineCutter<char> cutter(chunkBytes);

@@ -1,17 +1,13 @@
 #include "results/ListData.h"
 
-#include "extract/CodePage.h"
 #include "results/RowStore.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 
 namespace {
 
-[[noreturn]] void outOfBounds() { throw StepFailure{ErrorText::IndexOutOfBounds}; }
-
-bool fits(const QString& text) {
-    return CodePage::fits(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                              static_cast<std::size_t>(text.size())));
+[[noreturn]] void outOfBounds() {
+    throw StepFailure{ErrorText::IndexOutOfBounds};
 }
 
 } // namespace
@@ -24,22 +20,6 @@ QString ListData::cellText(qsizetype row, int column) const {
 
 qsizetype ListData::cellLength(qsizetype row, int column) const {
     return cellText(row, column).size();
-}
-
-bool ListData::fitsCodePage() const {
-    const int columns = columnCount();
-    for (int c = 1; c <= columns; ++c) {
-        if (!fits(headerText(c)))
-            return false;
-    }
-    const qsizetype rows = rowCount();
-    for (qsizetype r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            if (!fits(cellText(r, c)))
-                return false;
-        }
-    }
-    return true;
 }
 
 qsizetype RowStoreList::indexOf(qsizetype row) const {
@@ -71,5 +51,3 @@ qsizetype RowStoreList::cellLength(qsizetype row, int column) const {
         outOfBounds();
     return m_store.textLength(index);
 }
-
-bool RowStoreList::fitsCodePage() const { return !m_store.hasRowsOutsideCodePage(); }

@@ -22,8 +22,6 @@ public:
     QString cellText(qsizetype row, int column) const;
     // The cell's length in UTF-16 code units; lists that know it without building the text say so.
     virtual qsizetype cellLength(qsizetype row, int column) const;
-    // True when every header and cell can be written in the code page.
-    virtual bool fitsCodePage() const;
 };
 
 // The results list as a ListData: one column "Results" over the store's rows.
@@ -38,7 +36,6 @@ public:
     QString subItemText(qsizetype row, int subItem) const override;
     bool isChecked(qsizetype row) const override;
     qsizetype cellLength(qsizetype row, int column) const override;
-    bool fitsCodePage() const override;
 
     const RowStore& store() const { return m_store; }
 

@@ -8,79 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-void appendUtf8(QByteArray& out, char32_t c) {
-    if (c < 0x80) {
-        out.append(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.append(static_cast<char>(0xC0 | (c >> 6)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (c >> 12)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (c >> 18)));
-        out.append(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-} // namespace
-
-OutputEncoding chooseOutputEncoding(const RowStore& store) {
-    return store.hasRowsOutsideCodePage() ? OutputEncoding::Utf8WithBom : OutputEncoding::CodePage;
-}
-
-std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding,
-                             std::string_view codePageBytes) {
-    if (encoding == OutputEncoding::CodePage) {
-        out.append(codePageBytes.data(), static_cast<qsizetype>(codePageBytes.size()));
-        return 0;
-    }
-    for (const char byte : codePageBytes) {
-        const auto b = static_cast<std::uint8_t>(byte);
-        if (b < 0x80)
-            out.append(byte);
-        else
-            appendUtf8(out, CodePage::decode(b));
-    }
-    return 0;
-}
-
-std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding, std::u16string_view units) {
-    std::size_t replaced = 0;
-    const std::size_t n = units.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t u = units[i];
-        const bool pair = isHighSurrogate(u) && i + 1 < n && isLowSurrogate(units[i + 1]);
-        if (encoding == OutputEncoding::CodePage) {
-            if (const auto b = CodePage::encode(u)) {
-                out.append(static_cast<char>(*b));
-            } else {
-                out.append('?');
-                ++replaced;
-                if (pair)
-                    ++i;
-            }
-        } else if (pair) {
-            const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00);
-            appendUtf8(out, c);
-            ++i;
-        } else if (isHighSurrogate(u) || isLowSurrogate(u)) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return replaced;
-}
-
 BufferedWriter::BufferedWriter(QIODevice& device, std::size_t capacity)
     : m_device(device), m_buffer(new char[capacity < 16 ? 16 : capacity]),
       m_capacity(capacity < 16 ? 16 : capacity) {}
@@ -119,25 +46,14 @@ void BufferedWriter::writeToDevice(const char* data, std::size_t size) {
     }
 }
 
-RowWriter::RowWriter(QIODevice& device, OutputEncoding encoding, RowLayout layout)
-    : m_out(device), m_encoding(encoding), m_layout(layout) {}
-
-void RowWriter::beginRow() {
-    if (m_rows == 0) {
-        if (m_encoding == OutputEncoding::Utf8WithBom)
-            m_out.write(Utf8Bom);
-    } else if (m_layout == RowLayout::CommaJoined) {
-        m_out.write(',');
-    }
-}
-
-void RowWriter::endRow() {
-    ++m_rows;
-    if (m_layout == RowLayout::Lines)
-        m_out.write(std::string_view("\r\n", 2));
-}
-
 namespace {
+
+bool needsQuotes(std::string_view bytes) {
+    for (const char c : bytes)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n')
+            return true;
+    return false;
+}
 
 // Rows are mostly a few bytes long: fixed-size copies the compiler turns into single moves beat
 // a library call per row. Nothing outside [from, from + n) is read.
@@ -159,47 +75,60 @@ inline void copyRowBytes(char* to, const char* from, std::size_t n) {
 
 } // namespace
 
-void RowWriter::appendCodePageRow(std::string_view bytes) {
-    if (m_encoding == OutputEncoding::CodePage) {
-        // The common case, once per row of single-byte input: one copy into the buffer.
-        const bool lines = m_layout == RowLayout::Lines;
-        const bool comma = !lines && m_rows != 0;
-        if (char* at = m_out.tryAppend(bytes.size() + (lines ? 2 : comma ? 1 : 0))) {
-            if (comma)
-                *at++ = ',';
+void writeCommaField(BufferedWriter& out, std::string_view bytes) {
+    if (!needsQuotes(bytes)) {
+        out.write(bytes);
+        return;
+    }
+    out.write('"');
+    for (std::size_t at = 0;;) {
+        const std::size_t quote = bytes.find('"', at);
+        out.write(bytes.substr(at, quote == std::string_view::npos ? std::string_view::npos
+                                                                   : quote + 1 - at));
+        if (quote == std::string_view::npos)
+            break;
+        out.write('"');
+        at = quote + 1;
+    }
+    out.write('"');
+}
+
+RowWriter::RowWriter(QIODevice& device, RowLayout layout) : m_out(device), m_layout(layout) {}
+
+void RowWriter::writeOutputRow(std::string_view bytes) {
+    if (m_layout == RowLayout::Lines) {
+        m_out.write(bytes);
+        m_out.write(std::string_view("\r\n", 2));
+    } else {
+        if (m_rows != 0)
+            m_out.write(',');
+        writeCommaField(m_out, bytes);
+    }
+    ++m_rows;
+}
+
+void RowWriter::appendUtf8Row(std::string_view bytes) {
+    if (m_layout == RowLayout::Lines) {
+        // The common case, once per row of a streamed extraction: one copy into the buffer.
+        if (char* at = m_out.tryAppend(bytes.size() + 2)) {
             copyRowBytes(at, bytes.data(), bytes.size());
-            if (lines) {
-                at[bytes.size()] = '\r';
-                at[bytes.size() + 1] = '\n';
-            }
+            at[bytes.size()] = '\r';
+            at[bytes.size() + 1] = '\n';
             ++m_rows;
             return;
         }
     }
-    beginRow();
-    if (m_encoding == OutputEncoding::CodePage) {
-        m_out.write(bytes);
-    } else {
-        m_scratch.clear();
-        appendEncodedRow(m_scratch, m_encoding, bytes);
-        m_out.write(std::string_view(m_scratch.constData(), static_cast<std::size_t>(m_scratch.size())));
-    }
-    endRow();
+    writeOutputRow(bytes);
 }
 
 void RowWriter::appendUtf16Row(std::u16string_view units) {
-    beginRow();
-    m_scratch.clear();
-    m_replaced += appendEncodedRow(m_scratch, m_encoding, units);
-    m_out.write(std::string_view(m_scratch.constData(), static_cast<std::size_t>(m_scratch.size())));
-    endRow();
+    m_scratch.resize(units.size() * CodePage::MaxOutputPerUnit);
+    m_scratch.resize(CodePage::encodeUnits(units, m_scratch.data()));
+    writeOutputRow(m_scratch);
 }
 
 void RowWriter::writeRow(const RowStore& store, qsizetype index) {
-    if (store.isCodePageRow(index))
-        appendCodePageRow(store.codePageBytes(index));
-    else
-        appendUtf16Row(store.utf16Units(index));
+    writeOutputRow(store.bytes(index));
 }
 
 bool RowWriter::finish() { return m_out.flush(); }
@@ -207,7 +136,7 @@ bool RowWriter::finish() { return m_out.flush(); }
 namespace {
 
 bool writeAll(const RowStore& store, QIODevice& device, RowLayout layout, QString* errorString) {
-    RowWriter writer(device, chooseOutputEncoding(store), layout);
+    RowWriter writer(device, layout);
     for (qsizetype i = 0, n = store.size(); i < n && !writer.hasFailed(); ++i)
         writer.writeRow(store, i);
     const bool ok = writer.finish();

@@ -13,23 +13,8 @@
 class QIODevice;
 class RowStore;
 
-// How text files are written. Normally as 8-bit text in the code page (extract/CodePage.h), so
-// that every row read from single-byte input goes out byte for byte. When some character of the
-// output has no byte in the code page, the whole output is written as UTF-8 behind a byte order
-// mark instead: a file in one encoding throughout, and nothing turned into "?".
-enum class OutputEncoding { CodePage, Utf8WithBom };
-
-inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-// The encoding for writing every row of `store`.
-OutputEncoding chooseOutputEncoding(const RowStore& store);
-
-// Appends one row's text in `encoding` to `out`. A character without a byte in the code page can
-// only meet the code page when the rows changed after the encoding was chosen; it becomes "?"
-// and is counted in the return value (the number of characters so replaced). In UTF-8 a lone
-// surrogate becomes U+FFFD.
-std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding, std::string_view codePageBytes);
-std::size_t appendEncodedRow(QByteArray& out, OutputEncoding encoding, std::u16string_view units);
+// Text files are written in the system code page (extract/CodePage.h): UTF-8 without a byte
+// order mark. The results store keeps its rows in that form already, so they go out unchanged.
 
 // Bytes to a QIODevice through one buffer of its own (about 1 MiB), so that millions of short
 // writes cost no more than a few large ones. The first failed write is remembered; from then on
@@ -91,16 +76,19 @@ enum class RowLayout {
     CommaJoined, // the rows joined by "," with no line end (the one-column comma-delimited file)
 };
 
-// Writes rows one at a time in one layout and one encoding, so that a command may hand control
-// back to the event loop between rows. It is also a RowSink, so an extraction can stream its rows
-// straight into a file. The byte order mark of UTF-8 output goes out with the first byte of the
-// output; output without rows is empty in either encoding.
+// A comma-delimited field as spreadsheets read it back: a text holding a comma, a double quote,
+// CR or LF goes in double quotes with its inner quotes doubled; any other text as it is.
+void writeCommaField(BufferedWriter& out, std::string_view bytes);
+
+// Writes rows one at a time in one layout, so that a command may hand control back to the event
+// loop between rows. It is also a RowSink, so an extraction can stream its rows straight into a
+// file. No rows give no bytes.
 class RowWriter : public RowSink {
 public:
-    RowWriter(QIODevice& device, OutputEncoding encoding, RowLayout layout);
+    RowWriter(QIODevice& device, RowLayout layout);
 
     void writeRow(const RowStore& store, qsizetype index);
-    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
 
     // Flushes everything written so far; false when some write failed.
@@ -109,22 +97,18 @@ public:
     bool hasFailed() const { return m_out.hasFailed(); }
     const QString& errorString() const { return m_out.errorString(); }
     qsizetype rowsWritten() const { return m_rows; }
-    // Characters written as "?" because they met the code page (see appendEncodedRow).
-    std::size_t replacedCharacters() const { return m_replaced; }
 
 private:
-    void beginRow();
-    void endRow();
+    // One row in its output form (well-formed UTF-8).
+    void writeOutputRow(std::string_view bytes);
 
     BufferedWriter m_out;
-    OutputEncoding m_encoding;
     RowLayout m_layout;
-    QByteArray m_scratch;
+    std::string m_scratch;
     qsizetype m_rows = 0;
-    std::size_t m_replaced = 0;
 };
 
-// Every row of `store`, whole, in the encoding chosen for it. False when the device failed;
-// `errorString` then receives the device's description of the failure.
+// Every row of `store`, whole. False when the device failed; `errorString` then receives the
+// device's description of the failure.
 bool writeResultsText(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
 bool writeCommaJoined(const RowStore& store, QIODevice& device, QString* errorString = nullptr);

@@ -48,8 +48,8 @@ const RowStore& ResultsModel::store() const {
     return m_impl->store;
 }
 
-void ResultsModel::appendCodePageRow(std::string_view bytes) {
-    m_impl->store.appendCodePageRow(bytes);
+void ResultsModel::appendUtf8Row(std::string_view bytes) {
+    m_impl->store.appendUtf8Row(bytes);
     scheduleFlush();
 }
 

@@ -19,7 +19,7 @@ public:
     RowStore& store();
     const RowStore& store() const;
 
-    void appendCodePageRow(std::string_view bytes) override;
+    void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
     // Shows the rows appended since the last flush; runs by itself when the event loop runs.
     void flush();

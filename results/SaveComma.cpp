@@ -1,5 +1,6 @@
 #include "results/SaveComma.h"
 
+#include "extract/CodePage.h"
 #include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
@@ -16,36 +17,19 @@
 
 namespace {
 
-std::u16string_view unitsOf(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-// The file's encoding, decided once before writing: the code page when every text that goes
-// into the file fits it, else UTF-8 throughout.
-OutputEncoding encodingFor(const ListData& list) {
-    if (const auto* results = dynamic_cast<const RowStoreList*>(&list))
-        return chooseOutputEncoding(results->store());
-    return list.fitsCodePage() ? OutputEncoding::CodePage : OutputEncoding::Utf8WithBom;
-}
-
-// Texts and separators to the file, encoded; a failed write ends the writer with its error.
+// Texts and separators to the file; a failed write ends the writer with its error.
 class CommaOutput {
 public:
-    CommaOutput(QIODevice& device, OutputEncoding encoding) : m_out(device), m_encoding(encoding) {}
+    explicit CommaOutput(QIODevice& device) : m_out(device) {}
 
     void text(const QString& text) {
-        m_scratch.clear();
-        m_replaced += appendEncodedRow(m_scratch, m_encoding, unitsOf(text));
-        bytes(std::string_view(m_scratch.constData(), static_cast<std::size_t>(m_scratch.size())));
+        const QByteArray bytes = CodePage::encode(text);
+        errno = 0;
+        writeCommaField(
+            m_out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        check();
     }
     void bytes(std::string_view bytes) {
-        if (bytes.empty())
-            return;
-        if (m_bomPending) {
-            m_bomPending = false;
-            if (m_encoding == OutputEncoding::Utf8WithBom)
-                m_out.write(Utf8Bom);
-        }
         errno = 0;
         m_out.write(bytes);
         check();
@@ -55,7 +39,6 @@ public:
         m_out.flush();
         check();
     }
-    std::size_t replaced() const { return m_replaced; }
 
 private:
     void check() {
@@ -64,16 +47,11 @@ private:
     }
 
     BufferedWriter m_out;
-    OutputEncoding m_encoding;
-    QByteArray m_scratch;
-    std::size_t m_replaced = 0;
-    bool m_bomPending = true;
 };
 
 // The results list (one column) straight from its store, in the stored bytes.
-void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, OutputEncoding encoding,
-                             EventQueue& events) {
-    RowWriter writer(target.device(), encoding, RowLayout::CommaJoined);
+void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, EventQueue& events) {
+    RowWriter writer(target.device(), RowLayout::CommaJoined);
     const qsizetype rows = store.size();
     for (qsizetype r = 1; r <= rows; ++r) {
         events.yield();
@@ -88,8 +66,6 @@ void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, OutputEn
     if (!writer.finish())
         throw StepFailure{fileErrorText(errno, writer.errorString())};
     commitSaving(target);
-    if (writer.replacedCharacters() > 0)
-        throw StepFailure{CharactersReplacedText};
 }
 
 constexpr std::string_view Comma = ",";
@@ -102,14 +78,13 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
     if (FileExists(path) && !messages.askYesNo(overwriteQuestion(path)))
         return;
 
-    const OutputEncoding encoding = encodingFor(list);
     SaveTarget target;
     openForSaving(target, path);
     if (const auto* results = dynamic_cast<const RowStoreList*>(&list)) {
-        writeResultsCommaJoined(results->store(), target, encoding, events);
+        writeResultsCommaJoined(results->store(), target, events);
         return;
     }
-    CommaOutput out(target.device(), encoding);
+    CommaOutput out(target.device());
 
     const int headerColumns = list.columnCount();
     if (headerColumns > 1) {
@@ -137,8 +112,6 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
 
     out.finish();
     commitSaving(target);
-    if (out.replaced() > 0)
-        throw StepFailure{CharactersReplacedText};
 }
 
 void saveListAsCommaDelimited(const ListData& list, const SaveServices& services, CommandRun& run) {

@@ -91,8 +91,7 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
     SaveTarget target;
     // Nothing can be written where the file could not be opened: one report is enough.
     if (run.step(130, [&] { openForSaving(target, path); })) {
-        // The encoding is decided once, for the rows as they are now.
-        RowWriter writer(target.device(), chooseOutputEncoding(results), RowLayout::Lines);
+        RowWriter writer(target.device(), RowLayout::Lines);
         qsizetype n = 0;
         run.step(132, [&] { n = results.size(); });
         bool failed = false;
@@ -122,8 +121,6 @@ void saveResultsAsText(const RowStore& results, const SaveServices& services, Co
                 throw StepFailure{fileErrorText(error, writer.errorString())};
             }
             commitSaving(target);
-            if (writer.replacedCharacters() > 0)
-                throw StepFailure{CharactersReplacedText};
         });
     }
 

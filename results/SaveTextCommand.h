@@ -25,10 +25,6 @@ QString overwriteQuestion(const QString& path);
 
 inline const QString AnotherSaveRunningText =
     QStringLiteral("Another save is still being written. Please wait until it has finished.");
-inline const QString CharactersReplacedText = QStringLiteral(
-    "Some results that changed while the file was being written hold characters the file's code "
-    "page lacks; they were written as \"?\". Save again to keep them.");
-
 struct SaveServices {
     FileDialog& dialog;
     MessageBoxService& messages;

@@ -29,10 +29,6 @@ QByteArray utf16le(const QString& text) {
     return bytes;
 }
 
-QByteArray bom() {
-    return QByteArray("\xEF\xBB\xBF");
-}
-
 const QString TryHelp = QStringLiteral("Try 'tessaly-extract --help'.");
 
 } // namespace
@@ -53,7 +49,7 @@ class TestCli : public QObject {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    Result run(const QStringList& arguments, const QString& stdoutFile = {},
+    Result run(const QStringList& arguments, const QString& stdoutFile = {}, int timeoutMs = 120000,
                const std::function<void()>& inChild = {}) {
         QProcess process;
         if (inChild)
@@ -68,7 +64,8 @@ class TestCli : public QObject {
             process.setStandardOutputFile(stdoutFile);
         process.start();
         Result result;
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        // A process still running at the deadline is killed with the QProcess.
+        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
             return result;
         result.out = process.readAllStandardOutput();
         const QString err = QString::fromUtf8(process.readAllStandardError());
@@ -101,6 +98,17 @@ private Q_SLOTS:
         for (int i = 0; i < 87500; ++i)
             rows += QByteArray::number(i).rightJustified(10, '0') + '\n';
         writeFile("rows.txt", rows);
+        writeFile("latin1.txt", "y\xFCz\n");
+        writeFile("euro.txt", "1\xE2\x82\xAC"
+                              "2\n");
+        writeFile("emoji.txt", "a\xF0\x9F\x98\x80"
+                               "bc\n");
+        writeFile("surrogate.txt", QByteArray("\xFF\xFE"
+                                              "a\0\x00\xD8 \0b\0",
+                                              10));
+        writeFile("umlaut16.txt", utf16le(QStringLiteral(u"\uFEFFw\u00FCx\n")));
+        writeFile("semi.txt", "abcde;xyz\n");
+        writeFile("quotes.txt", "a,b;say \"hi\";c\n");
     }
 
     void extraction_data() {
@@ -120,10 +128,10 @@ private Q_SLOTS:
             << S{"--delimiter", "comma-space", "csv.txt"} << QByteArray() << S{} << 0;
         QTest::newRow("tab finds nothing")
             << S{"--delimiter", "tab", "plain.txt"} << QByteArray() << S{} << 0;
+        const QByteArray latinWords("\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\n");
         QTest::newRow("files in the order given")
             << S{"--delimiter", "space", "latin.txt", "plain.txt", "latin.txt"}
-            << QByteArray("\xE9t\xE9\r\n\x80\r\n") + plainWords + "\xE9t\xE9\r\n\x80\r\n"
-            << S{} << 0;
+            << latinWords + plainWords + latinWords << S{} << 0;
         QTest::newRow("numbers") << S{"--start-number", "1", "--end-number", "3", "plain.txt"}
                                  << QByteArray("abc\r\nghi\r\n") << S{} << 0;
         QTest::newRow("markers") << S{"--start-marker", ">", "--end-marker", "<", "page.html"}
@@ -133,6 +141,18 @@ private Q_SLOTS:
         QTest::newRow("number and marker")
             << S{"--start-number", "1", "--end-marker", "<", "page.html"} << QByteArray() << S{}
             << 0;
+        QTest::newRow("number and marker: one character before the marker")
+            << S{"--start-number", "1", "--end-marker", ",", "csv.txt"} << QByteArray("1\r\n4\r\n")
+            << S{} << 0;
+        QTest::newRow("number and marker stops at the marker")
+            << S{"--start-number", "3", "--end-marker", ";", "semi.txt"} << QByteArray("cde\r\n")
+            << S{} << 0;
+        QTest::newRow("marker and number from the marker's end")
+            << S{"--start-marker", "<td>", "--end-number", "3", "page.html"}
+            << QByteArray("Pri\r\nCos\r\n") << S{} << 0;
+        QTest::newRow("markers of several characters")
+            << S{"--start-marker", "<td>", "--end-marker", "</td>", "page.html"}
+            << QByteArray("Price\r\nCost\r\n") << S{} << 0;
         QTest::newRow("value beginning with a dash")
             << S{"--other", "-", "dashes.txt"} << QByteArray("a\r\nb\r\nx\r\n") << S{} << 0;
         QTest::newRow("an option name as a value")
@@ -144,33 +164,54 @@ private Q_SLOTS:
             << S{"--other=", "spaces.txt"} << QByteArray("one\r\n") << S{} << 0;
         QTest::newRow("double dash ends the options")
             << S{"--delimiter", "space", "--", "-dash.txt"} << QByteArray("p\r\nq\r\n") << S{} << 0;
-        QTest::newRow("a marker outside ascii reaches the code page")
+        QTest::newRow("a marker outside ascii finds a stray byte")
             << S{"--start-marker", QStringLiteral(u"\u00E9"), "--end-marker",
                  QStringLiteral(u"\u00E9"), "accent.txt"}
             << QByteArray("y\r\n") << S{} << 0;
+        QTest::newRow("a marker finds its character in utf-8, utf-16 and a stray byte")
+            << S{"--start-marker", QStringLiteral(u"\u00FC"),
+                 "--end-number",   "1",
+                 "utf8.txt",       "umlaut16.txt",
+                 "latin1.txt"}
+            << QByteArray("b\r\nx\r\nz\r\n") << S{} << 0;
+        QTest::newRow("a separator outside ascii")
+            << S{"--other", QStringLiteral(u"\u20AC"), "latin.txt", "euro.txt"}
+            << QByteArray("\xC3\xA9t\xC3\xA9\r\n1\r\n2\r\n") << S{} << 0;
         QTest::newRow("utf-8 input passes byte for byte")
             << S{"--other", "", "utf8.txt"}
             << QByteArray("\xEF\xBB\xBF"
                           "caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC"
                           "ber \xE4\xB8\xAD\r\n")
             << S{} << 0;
-        QTest::newRow("utf-16 outside the code page gives utf-8")
+        QTest::newRow("positions count characters: BOM first, emoji twice")
+            << S{"--start-number", "1", "--end-number", "4", "utf8.txt", "emoji.txt"}
+            << QByteArray("\xEF\xBB\xBF"
+                          "caf\r\n\xC3\xBC"
+                          "ber\r\na\xF0\x9F\x98\x80"
+                          "b\r\n")
+            << S{} << 0;
+        QTest::newRow("half an emoji comes out as U+FFFD")
+            << S{"--start-number", "1", "--end-number", "2", "emoji.txt"}
+            << QByteArray("a\xEF\xBF\xBD\r\n") << S{} << 0;
+        QTest::newRow("utf-16 comes out as utf-8 without a byte order mark")
             << S{"--delimiter", "space", "wide.txt"}
-            << bom() + "\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n"
-            << S{} << 0;
-        QTest::newRow("utf-16 outside the code page, comma joined")
+            << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n") << S{} << 0;
+        QTest::newRow("utf-16, comma joined")
             << S{"--delimiter", "space", "--comma", "wide.txt"}
-            << bom() + "\xEF\xBB\xBFid,\xC4\x81,b,c" << S{} << 0;
-        QTest::newRow("all of the output turns utf-8")
-            << S{"--delimiter", "space", "latin.txt", "wide.txt"}
-            << bom() +
-                   "\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\n\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n"
-            << S{} << 0;
-        QTest::newRow("utf-16 that fits stays in the code page")
+            << QByteArray("\xEF\xBB\xBFid,\xC4\x81,b,c") << S{} << 0;
+        QTest::newRow("utf-16 and stray bytes")
             << S{"--delimiter", "space", "fits16.txt", "latin.txt"}
-            << QByteArray("\xFEx\r\ny\r\n\xE9t\xE9\r\n\x80\r\n") << S{} << 0;
-        QTest::newRow("empty file") << S{"--delimiter", "space", "empty.txt"}
-                                    << QByteArray("empty\r\nfile\r\n") << S{} << 0;
+            << QByteArray("\xC3\xBEx\r\ny\r\n") + latinWords << S{} << 0;
+        QTest::newRow("a lone surrogate comes out as U+FFFD")
+            << S{"--delimiter", "space", "surrogate.txt"}
+            << QByteArray("\xEF\xBB\xBF"
+                          "a\xEF\xBF\xBD\r\nb\r\n")
+            << S{} << 0;
+        QTest::newRow("comma joined rows that need quotes")
+            << S{"--other", ";", "--comma", "quotes.txt"}
+            << QByteArray("\"a,b\",\"say \"\"hi\"\"\",c") << S{} << 0;
+        QTest::newRow("zero-byte file gives nothing")
+            << S{"--delimiter", "space", "empty.txt"} << QByteArray() << S{} << 0;
         QTest::newRow("missing file gives nothing")
             << S{"--delimiter", "space", "gone.txt", "plain.txt"} << plainWords << S{} << 0;
         QTest::newRow("file named like an option value")
@@ -297,7 +338,7 @@ private Q_SLOTS:
         QTest::newRow("attached short value")
             << S{"-oout.txt", "--other", "", "spaces.txt"} << QByteArray("one\r\n");
         QTest::newRow("utf-16 input") << S{"--delimiter", "space", "wide.txt", "-o", "out.txt"}
-                                      << bom() + "\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n";
+                                      << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n");
         QTest::newRow("no rows empties the file")
             << S{"--delimiter", "tab", "-o", "out.txt", "csv.txt"} << QByteArray();
     }
@@ -463,8 +504,8 @@ private Q_SLOTS:
         }
         Result result;
         if (refused)
-            result =
-                run(arguments << "-o" << target, {}, &PermissionBitsHold::dropPermissionOverrides);
+            result = run(arguments << "-o" << target, {}, 120000,
+                         &PermissionBitsHold::dropPermissionOverrides);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         if (!refused || result.exitCode == 125)
@@ -477,6 +518,16 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &now), 0);
         QCOMPARE(now.st_ino, before.st_ino); // the same file, not one put in its place
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+    }
+
+    void aPipeIsReportedWithoutBeingOpened() {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Opening a pipe without a writer blocks: should that come back, the deadline ends the run.
+        const Result result = run({"--delimiter", "comma", "pipe", "csv.txt"}, {}, 20000);
+        QCOMPARE(result.errLines, QStringList{"Path/File access error at line 280"});
+        QCOMPARE(result.out, QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"));
+        QCOMPARE(result.exitCode, 1);
     }
 
     void argumentsThatAreNotUtf8AreRefused() {

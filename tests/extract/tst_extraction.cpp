@@ -1,3 +1,4 @@
+#include "extract/CodePage.h"
 #include "extract/ExtractionRun.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(ExtractionSettings)
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -124,39 +127,88 @@ private Q_SLOTS:
         row("N2 N2 equal numbers", position("N2", "N2"), "abc", {"bc"});
         row("N1 N3 spaces kept", position("N1", "N3"), "   x", {"   "});
         row("N5 N3 start past line end", position("N3", "N5"), "abcde\nab", {"cde"});
-        row("N1 N5 zero-byte file", position("N1", "N5"), "", {"empty"});
+        row("N1 N5 zero-byte file gives nothing", position("N1", "N5"), "", none);
         row("N1 N5 CR LF file", position("N1", "N5"), "abcdefg\r\nxyzuvw\r\n", {"abcde", "xyzuv"});
         row("N0 N5 reports once per step", position("N0", "N5"), "abcdefgh\nxy\nabcdefgh", none,
             {"Invalid procedure call or argument@170", "Invalid procedure call or argument@172"});
         row("N-5 N-3 negative length", position("N-5", "N-3"), "abc", none,
             {"Invalid procedure call or argument@170", "Invalid procedure call or argument@172"});
         row("N2.5 N3.5 rounds half to even", position("N2.5", "N3.5"), "abcdef", {"bcde"});
-        // Number and marker: L is the length, the marker searched from position 1.
-        row("N1 M;", position("N1", "M;"), "abcde;x\na;x\nnone", {"abcde"});
-        row("N3 M;", position("N3", "M;"), "abcde;xyz", {"cde;x"});
+        // Number and marker: up to the marker, which is searched from position 1.
+        row("N1 M;", position("N1", "M;"), "abcde;x\na;x\n;x\nnone", {"abcde", "a"});
+        row("N3 M; stops at the marker", position("N3", "M;"), "abcde;xyz\nabc;\nab;c;",
+            {"cde", "c"});
         row("N1 M; spaces", position("N1", "M;"), "   ;", {"   "});
         row("Nx M; keeps S at 0", position("Nx", "M;"), "abc;d", none,
             {"Type mismatch@188", "Invalid procedure call or argument@196",
              "Invalid procedure call or argument@198"});
         // Marker and number: S one after the marker's first unit, E compared with S.
         row("M= N5", position("M=", "N5"), "id=abcde x", {"abcde"});
-        row("M= N4", position("M=", "N4"), "id=abcde x", none);
+        row("M= N4 whatever the marker's column", position("M=", "N4"), "id=abcde x", {"abcd"});
+        row("M= N0", position("M=", "N0"), "id=abcde x", none);
+        row("M= N-1", position("M=", "N-1"), "id=abc", none,
+            {"Invalid procedure call or argument@224", "Invalid procedure call or argument@226"});
+        row("M<td> N5 starts after the whole marker", position("M<td>", "N5"), "<td>Price</td>",
+            {"Price"});
         row("M: N5 spaces only", position("M:", "N5"), "a:     ", none);
         row("M= Ny keeps E at 0", position("M=", "Ny"), "id=abcde", none, {"Type mismatch@218"});
         // Marker and marker.
         row("M> M<", position("M>", "M<"), "<td>Price</td>", {"Price"});
-        row("M<td> M</td>", position("M<td>", "M</td>"), "<td>Price</td>", {"td>Price"});
+        row("M<td> M</td>", position("M<td>", "M</td>"), "<td>Price</td>", {"Price"});
+        row("M<td> Md: end searched after the whole start", position("M<td>", "Md"), "<td>Xd",
+            {"X"});
         row("M| M| same marker", position("M|", "M|"), "a|b|c", {"b"});
         row("M: M; spaces kept", position("M:", "M;"), "a: b ;", {" b "});
         row("M: M; spaces only", position("M:", "M;"), "a:   ;", none);
         row("MX is case-sensitive", position("MX", "M;"), "axb;", none);
         row("start marker twice", position("M:", "M;"), "a:b;c:d;", {"b"});
-        row("marker in the code page", position("M\u20AC", "M;"), "a\x80x;", {"x"});
-        row("marker outside the code page", position("M\u4E2D", "M;"), "a\x80x;", none);
+        row("marker matches a stray byte's character", position("M\u20AC", "M;"), "a\x80x;", {"x"});
+        row("marker absent", position("M\u4E2D", "M;"), "a\x80x;", none);
         row("UTF-16 keeps BOM as position 1", position("N1", "N2"),
             QByteArray("\xFF\xFE" "a\0b\0\n\0c\0d\0", 12), {bom + "a", "cd"});
         row("UTF-16 marker outside the code page", position("M\u4E2D", "M;"),
-            QByteArray("\xFF\xFE" "\x2D\x4E" "x\0;\0", 8), {"x"});
+            QByteArray("\xFF\xFE"
+                       "\x2D\x4E"
+                       "x\0;\0",
+                       8),
+            {"x"});
+        // UTF-8 input: positions and lengths count UTF-16 code units of the characters.
+        const QByteArray mixed("\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"
+                               "b"); // ü € U+1F600 b
+        row("UTF-8 N1 N4 keeps whole characters", position("N1", "N4"), "caf\xC3\xA9!",
+            {u"caf\u00E9"_s});
+        row("UTF-8 N2 N2", position("N2", "N2"), mixed, {u"\u20AC\U0001F600"_s.left(2)});
+        row("UTF-8 emoji is two positions", position("N3", "N3"), mixed, {u"\U0001F600b"_s});
+        row("UTF-8 line length in units", position("N1", "N5"), mixed + "\n" + mixed.left(9),
+            {u"\u00FC\u20AC\U0001F600b"_s});
+        row("UTF-8 piece starting inside a pair", position("N4", "N4"), mixed,
+            {QString(QChar(0xDE00)) + "b"});
+        row("UTF-8 piece ending inside a pair", position("N1", "N3"), mixed,
+            {u"\u00FC\u20AC"_s + QChar(0xD83D)});
+        row("UTF-8 BOM is position 1", position("N1", "N2"),
+            "\xEF\xBB\xBF"
+            "ab",
+            {u"\uFEFFa"_s});
+        row("stray bytes are one position each", position("N2", "N2"),
+            "a\xFC\x80"
+            "b",
+            {u"\u00FC\u20AC"_s});
+        row("UTF-8 N2 M;", position("N2", "M;"), "\xD0\xB6\xD0\xB7\xF0\x9F\x98\x80;x",
+            {u"\u0437\U0001F600"_s});
+        row("UTF-8 M, N2", position("M,", "N2"), "\xE4\xB8\xAD,\xF0\x9F\x98\x80\xC3\xA9",
+            {u"\U0001F600"_s});
+        row("UTF-8 M, M,", position("M,", "M,"), "\xE4\xB8\xAD,\xC3\xA9\xE2\x82\xAC,x",
+            {u"\u00E9\u20AC"_s});
+        // A marker is matched as characters, in every kind of input.
+        row("marker \u00FC in UTF-8", position("M\u00FC", "M\u00FC"), "x\xC3\xBCy\xC3\xBCz", {"y"});
+        row("marker \u00FC matches a stray 0xFC", position("M\u00FC", "M\u00FC"), "x\xFCy\xC3\xBCz",
+            {"y"});
+        row("marker \u00FC in UTF-16", position("M\u00FC", "M\u00FC"),
+            QByteArray("\xFF\xFEx\0\xFC\0y\0\xFC\0", 10), {"y"});
+        row("marker of two characters after a stray byte", position("M\u00E9\u20AC", "N1"),
+            "\x81\xC3\xA9\x80x", {"x"});
+        row("marker is not part of a character", position("M\u00A9", "N1"), "\xC3\xA9x\xA9y",
+            {"y"});
         // By delimiter.
         row("space", delimited(DelimiterChoice::Space), "one two  three\nsingle", {"one", "two", "three"});
         row("comma empty field", delimited(DelimiterChoice::Comma), "a,,b", {"a", "b"});
@@ -169,12 +221,28 @@ private Q_SLOTS:
         row("other --", delimited(DelimiterChoice::Other, "--"), "a---b", {"a", "-b"});
         row("other x", delimited(DelimiterChoice::Other, "x"), "AxB\nAXB", {"A", "B"});
         row("other empty", delimited(DelimiterChoice::Other, ""), "abc\n  abc  \n", {"abc", "abc"});
-        row("space in zero-byte file", delimited(DelimiterChoice::Space), "", {"empty", "file"});
-        row("separator outside the code page never matches",
-            delimited(DelimiterChoice::Other, "\u4E2D"), "a\x80" "b", none);
+        row("space in zero-byte file", delimited(DelimiterChoice::Space), "", none);
+        row("separator absent", delimited(DelimiterChoice::Other, "\u4E2D"),
+            "a\x80"
+            "b",
+            none);
         row("UTF-16 comma", delimited(DelimiterChoice::Comma),
-            QByteArray("\xFF\xFE" "a\0,\0b\0", 8), {bom + "a", "b"});
-        row("CR inside a line disappears", delimited(DelimiterChoice::Comma), "a\r,b\r\n", {"a", "b"});
+            QByteArray("\xFF\xFE"
+                       "a\0,\0b\0",
+                       8),
+            {bom + "a", "b"});
+        row("CR inside a line disappears", delimited(DelimiterChoice::Comma), "a\r,b\r\n",
+            {"a", "b"});
+        row("comma in UTF-8", delimited(DelimiterChoice::Comma), "\xC3\xBC,\xFF,\xF0\x9F\x98\x80",
+            {u"\u00FC"_s, u"\u00FF"_s, u"\U0001F600"_s});
+        row("separator \u20AC in UTF-8 and as a stray byte",
+            delimited(DelimiterChoice::Other, "\u20AC"),
+            "a\xE2\x82\xAC"
+            "b\x80"
+            "c\n\xE2\x82\x80",
+            {"a", "b", "c"});
+        row("emoji separator", delimited(DelimiterChoice::Other, "\U0001F600"),
+            "a\xF0\x9F\x98\x80\xC3\xA9", {"a", u"\u00E9"_s});
     }
 
     void rowsOfOneFile() {
@@ -312,7 +380,7 @@ private Q_SLOTS:
         };
         h.run();
         // The failed conversion keeps the start value of the previous file.
-        QCOMPARE(h.sink.rows, (QStringList{"cdef;", "wxyz;"}));
+        QCOMPARE(h.sink.rows, (QStringList{"cdef", "wxyz"}));
         QCOMPARE(h.reporter.reports, QStringList{"Type mismatch@188"});
     }
 
@@ -370,6 +438,53 @@ private Q_SLOTS:
             h.addFile(content);
             h.run();
             QCOMPARE(h.sink.rows, expected);
+        }
+    }
+
+    // UTF-8 read straight from its bytes gives what its decoded text gives: the same lines as
+    // UTF-16, both behind a byte order mark, give the same rows and reports.
+    void utf8MatchesItsDecodedTextOnRandomLines() {
+        QRandomGenerator random(20261208);
+        const char* pieces[] = {"a",        "b",
+                                ",",        ";",
+                                " ",        "\r",
+                                "\n",       "\xC3\xBC",
+                                "\xFC",     "\xE2\x82\xAC",
+                                "\x80",     "\xF0\x9F\x98\x80",
+                                "\xF0\x9F", "\xED\xA0\x80",
+                                "\xC3",     "\xA9"};
+        const ExtractionSettings settings[] = {position("N1", "N3"),
+                                               position("N2", "N4"),
+                                               position("N3", "M;"),
+                                               position("N1", "M\u20AC"),
+                                               position("M,", "N3"),
+                                               position("M,", "M;"),
+                                               position("M\u00FC", "M\u00FC"),
+                                               position("M\U0001F600", "N2"),
+                                               position("M\u00FC,", "M,"),
+                                               delimited(DelimiterChoice::Comma),
+                                               delimited(DelimiterChoice::Other, "\u00FC"),
+                                               delimited(DelimiterChoice::Other, "\u20AC"),
+                                               delimited(DelimiterChoice::Other, "\U0001F600"),
+                                               delimited(DelimiterChoice::Other, "a,"),
+                                               delimited(DelimiterChoice::Other, "")};
+        for (const ExtractionSettings& setting : settings) {
+            QByteArray bytes;
+            for (int i = 0; i < 3000; ++i)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+            const QString text =
+                QString::fromUtf16(u"\uFEFF") + CodePage::decode(bytes.toStdString());
+            QByteArray utf16("\xFF\xFE");
+            for (const QChar c : text)
+                utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+            Harness utf8Run, utf16Run;
+            utf8Run.settings.settings = utf16Run.settings.settings = setting;
+            utf8Run.addFile("\xEF\xBB\xBF" + bytes);
+            utf16Run.addFile(utf16);
+            utf8Run.run();
+            utf16Run.run();
+            QCOMPARE(utf8Run.sink.rows, utf16Run.sink.rows);
+            QCOMPARE(utf8Run.reporter.reports, utf16Run.reporter.reports);
         }
     }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes, const QString& name = QStringLiteral("in.txt")) {
+QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
+                  const QString& name = QStringLiteral("in.txt")) {
     const QString path = dir.filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -27,7 +28,8 @@ QStringList streamedLines(const QString& path, std::size_t chunk) {
             if constexpr (sizeof(line[0]) == 1)
                 lines << CodePage::decode(line);
             else
-                lines << QString(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size()));
+                lines << QString(reinterpret_cast<const QChar*>(line.data()),
+                                 qsizetype(line.size()));
         },
         chunk);
     return lines;
@@ -49,7 +51,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         const QString bom = QString(QChar(0xFEFF));
-        QTest::newRow("zero bytes") << QByteArray() << QStringList{"empty file"};
+        QTest::newRow("zero bytes") << QByteArray() << QStringList{};
         QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b", ""};
         QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"ab"};
         QTest::newRow("only CRs") << QByteArray("\r\r\r") << QStringList{};
@@ -57,26 +59,56 @@ private Q_SLOTS:
         QTest::newRow("no LF") << QByteArray("abc") << QStringList{"abc"};
         QTest::newRow("two LF in a row") << QByteArray("a\n\nb") << QStringList{"a", "", "b"};
         QTest::newRow("CR inside") << QByteArray("a\rb\r\nc") << QStringList{"ab", "c"};
-        QTest::newRow("tabs NUL form feed") << QByteArray("a\tb\0c\fd", 7)
-                                            << QStringList{QString::fromUtf16(u"a\tb\0c\fd", 7)};
-        QTest::newRow("UTF-8 read byte by byte")
-            << QByteArray("\xEF\xBB\xBF\xC3\xA9") << QStringList{u({0xEF, 0xBB, 0xBF, 0xC3, 0xA9})};
+        QTest::newRow("tabs NUL form feed")
+            << QByteArray("a\tb\0c\fd", 7) << QStringList{QString::fromUtf16(u"a\tb\0c\fd", 7)};
+        // UTF-8: each well-formed sequence one character, a byte order mark included.
+        QTest::newRow("UTF-8 2, 3 and 4 bytes, BOM first")
+            << QByteArray("\xEF\xBB\xBF\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80\n\xD0\xB6")
+            << QStringList{u({0xFEFF, 0xFC, 0x20AC, 0xD83D, 0xDE00}), u({0x436})};
+        // Every byte outside a well-formed sequence is its Windows-1252 character.
+        QTest::newRow("stray continuation bytes") << QByteArray("a\x80\xBF"
+                                                                "b")
+                                                  << QStringList{u({'a', 0x20AC, 0xBF, 'b'})};
+        QTest::newRow("overlong forms")
+            << QByteArray("\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF")
+            << QStringList{u({0xC0, 0xAF, 0xE0, 0x20AC, 0xAF, 0xF0, 0x20AC, 0x20AC, 0xAF})};
+        QTest::newRow("encoded surrogate")
+            << QByteArray("\xED\xA0\x80") << QStringList{u({0xED, 0xA0, 0x20AC})};
+        QTest::newRow("cut-off sequences")
+            << QByteArray("\xE2\x82x\xF0\x9F\x98\n\xC3")
+            << QStringList{u({0xE2, 0x201A, 'x', 0xF0, 0x178, 0x2DC}), u({0xC3})};
+        QTest::newRow("C0, C1, F5 to FF, past U+10FFFF")
+            << QByteArray("\xC1\xBF\xF5\xFF\xF4\x90\x80\x80")
+            << QStringList{u({0xC1, 0xBF, 0xF5, 0xFF, 0xF4, 0x90, 0x20AC, 0x20AC})};
         QTest::newRow("code page high half")
             << QByteArray("\x80\x81\x8D\x8F\x90\x9D\x9F\xFF")
             << QStringList{u({0x20AC, 0x81, 0x8D, 0x8F, 0x90, 0x9D, 0x178, 0xFF})};
-        QTest::newRow("UTF-16 LE with BOM")
-            << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10) << QStringList{bom + "a", "b"};
+        // Decoded before the CRs go: bytes on either side of a CR stay apart.
+        QTest::newRow("CR between the bytes of a character")
+            << QByteArray("\xC3\r\xA9\n\xC3\xA9\r\n")
+            << QStringList{u({0xC3, 0xA9}), u({0xE9}), ""};
+        QTest::newRow("UTF-16 LE with BOM") << QByteArray("\xFF\xFE"
+                                                          "a\0\r\0\n\0b\0",
+                                                          10)
+                                            << QStringList{bom + "a", "b"};
         QTest::newRow("UTF-16 BE with BOM")
             << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10) << QStringList{bom + "a", "b"};
-        QTest::newRow("FE not followed by FF is little-endian")
-            << QByteArray("\xFE" "a\0", 3) << QStringList{u({0x61FE})};
-        QTest::newRow("first byte FF, not UTF-16 at all")
-            << QByteArray("\xFF" "abc") << QStringList{u({0x61FF, 0x6362})};
+        QTest::newRow("FE not followed by FF is little-endian") << QByteArray("\xFE"
+                                                                              "a\0",
+                                                                              3)
+                                                                << QStringList{u({0x61FE})};
+        QTest::newRow("first byte FF, not UTF-16 at all") << QByteArray("\xFF"
+                                                                        "abc")
+                                                          << QStringList{u({0x61FF, 0x6362})};
         QTest::newRow("a single FF byte gives no text") << QByteArray("\xFF") << QStringList{};
-        QTest::newRow("odd last byte dropped")
-            << QByteArray("\xFF\xFE" "a\0b", 5) << QStringList{bom + "a"};
-        QTest::newRow("lone surrogate kept")
-            << QByteArray("\xFF\xFE\x00\xD8" "x\0", 6) << QStringList{bom + u({0xD800}) + "x"};
+        QTest::newRow("odd last byte dropped") << QByteArray("\xFF\xFE"
+                                                             "a\0b",
+                                                             5)
+                                               << QStringList{bom + "a"};
+        QTest::newRow("lone surrogate kept") << QByteArray("\xFF\xFE\x00\xD8"
+                                                           "x\0",
+                                                           6)
+                                             << QStringList{bom + u({0xD800}) + "x"};
     }
 
     void linesOfFiles() {
@@ -129,7 +161,9 @@ private Q_SLOTS:
     void streamingMatchesWholeFileReading() {
         QRandomGenerator random(20261208);
         QTemporaryDir dir;
-        const char alphabet[] = {'a', 'b', ' ', '\r', '\n', '\n', '\r', char(0xE9), '\0'};
+        const char alphabet[] = {'a',        ' ',        '\r',       '\n',       '\n',
+                                 '\r',       '\0',       char(0xE9), char(0xC3), char(0xA9),
+                                 char(0xF0), char(0x9F), char(0x98), char(0x80)};
         for (int round = 0; round < 300; ++round) {
             QByteArray bytes;
             const int length = int(random.bounded(40));
@@ -146,14 +180,36 @@ private Q_SLOTS:
         }
     }
 
-    void codePageRoundTripsEveryByte() {
-        for (int b = 0; b < 256; ++b) {
-            const char16_t unit = CodePage::decode(std::uint8_t(b));
-            QCOMPARE(CodePage::encode(unit), std::optional<std::uint8_t>(std::uint8_t(b)));
+    // Bytes are well-formed exactly when writing what they read as gives them back, whatever the
+    // mix of sequences and stray bytes and wherever they fall against eight-byte steps.
+    void wellFormedMeansUnchangedByWriting() {
+        QRandomGenerator random(8122026);
+        const char* pieces[] = {"a",
+                                "\xC3\xA9",
+                                "\xD0\xB6",
+                                "\xE4\xB8\xAD",
+                                "\xE0\xA4\x85",
+                                "\xED\x9F\xBF",
+                                "\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF",
+                                "\x80",
+                                "\xC0\xAF",
+                                "\xE0\x80",
+                                "\xED\xA0\x80",
+                                "\xF0\x80",
+                                "\xF4\x90",
+                                "\xF5",
+                                "\xFF",
+                                "\xC3",
+                                "\xE4\xB8"};
+        for (int round = 0; round < 20000; ++round) {
+            std::string bytes;
+            const int count = int(random.bounded(12));
+            for (int i = 0; i < count; ++i)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+            const QByteArray written = CodePage::encode(CodePage::decode(bytes));
+            QCOMPARE(CodePage::isWellFormed(bytes), written.toStdString() == bytes);
         }
-        QVERIFY(!CodePage::encode(u'\u0080'));
-        QVERIFY(!CodePage::encode(u'\u4E2D'));
-        QCOMPARE(CodePage::encode(QStringLiteral("\u20ACx")), std::optional<QByteArray>("\x80x"));
     }
 };
 

@@ -8,7 +8,7 @@
 // Keeps every appended row as text, remembering which ones came as UTF-16.
 class CollectingSink : public RowSink {
 public:
-    void appendCodePageRow(std::string_view bytes) override { rows << CodePage::decode(bytes); }
+    void appendUtf8Row(std::string_view bytes) override { rows << CodePage::decode(bytes); }
     void appendUtf16Row(std::u16string_view units) override {
         // Not fromUtf16: that would drop a leading byte order mark, which is text here.
         rows << QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));

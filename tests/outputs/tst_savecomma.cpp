@@ -22,8 +22,8 @@ private Q_SLOTS:
             << one << Rows{{"x"}, {"y"}, {"z"}} << QByteArray("x,y,z");
         QTest::newRow("a single row") << one << Rows{{"x"}} << QByteArray("x");
         QTest::newRow("no rows") << one << Rows{} << QByteArray();
-        QTest::newRow("commas are not quoted")
-            << one << Rows{{"a,b"}, {"c"}} << QByteArray("a,b,c");
+        QTest::newRow("a comma or a quote is quoted") << one << Rows{{"a,b"}, {"say \"hi\""}, {"c"}}
+                                                      << QByteArray("\"a,b\",\"say \"\"hi\"\"\",c");
         QTest::newRow("an empty row") << one << Rows{{"x"}, {""}, {"z"}} << QByteArray("x,,z");
         QTest::newRow("two columns")
             << QStringList{"H1", "H2"} << Rows{{"p", "q"}} << QByteArray("H1,H2,\r\np,q\r\n");
@@ -32,11 +32,12 @@ private Q_SLOTS:
             << QByteArray("A,B,C,\r\n1,2,3\r\n,x y,\r\n");
         QTest::newRow("several columns, no rows: the header alone")
             << QStringList{"H1", "H2"} << Rows{} << QByteArray("H1,H2,\r\n");
-        QTest::newRow("outside the code page: all UTF-8 with BOM")
-            << one << Rows{{QStringLiteral("\u4e2d")}, {QStringLiteral("\u00e9")}}
-            << QByteArray("\xEF\xBB\xBF\xE4\xB8\xAD,\xC3\xA9");
-        QTest::newRow("code page")
-            << one << Rows{{QStringLiteral("\u00e9")}, {"\u20ac"}} << QByteArray("\xE9,\x80");
+        QTest::newRow("several columns quoted alike")
+            << QStringList{"H,1", "H2"} << Rows{{"a\nb", "q"}, {"\"", ""}}
+            << QByteArray("\"H,1\",H2,\r\n\"a\nb\",q\r\n\"\"\"\",\r\n");
+        QTest::newRow("UTF-8 without byte order mark")
+            << one << Rows{{QStringLiteral("\u4e2d")}, {QStringLiteral("\u00e9\u20ac")}}
+            << QByteArray("\xE4\xB8\xAD,\xC3\xA9\xE2\x82\xAC");
     }
     void anyListBecomesCommaDelimitedText() {
         QFETCH(QStringList, headers);
@@ -67,9 +68,10 @@ private Q_SLOTS:
         QTest::newRow("one row") << QStringList{"x"} << QByteArray("x");
         QTest::newRow("no rows") << QStringList{} << QByteArray();
         QTest::newRow("an empty row") << QStringList{"x", "", "z"} << QByteArray("x,,z");
-        QTest::newRow("outside the code page")
+        QTest::newRow("UTF-8 without byte order mark")
             << QStringList{QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}
-            << QByteArray("\xEF\xBB\xBF\xC3\xA9,\xE4\xB8\xAD");
+            << QByteArray("\xC3\xA9,\xE4\xB8\xAD");
+        QTest::newRow("a comma is quoted") << QStringList{"a,b", "c"} << QByteArray("\"a,b\",c");
     }
     void theResultsListIsOneLine() {
         QFETCH(QStringList, rows);

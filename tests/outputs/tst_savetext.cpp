@@ -31,11 +31,9 @@ private Q_SLOTS:
         QTest::newRow("empty row, just CR LF") << Rows{""} << QByteArray("\r\n");
         QTest::newRow("text kept as it is")
             << Rows{" x ", "a,b", "\"q\""} << QByteArray(" x \r\na,b\r\n\"q\"\r\n");
-        QTest::newRow("code page")
-            << Rows{QStringLiteral("caf\u00e9 \u20ac")} << QByteArray("caf\xe9 \x80\r\n");
-        QTest::newRow("outside the code page: all UTF-8 with BOM")
-            << Rows{QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}
-            << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\xE4\xB8\xAD\r\n");
+        QTest::newRow("UTF-8 without byte order mark")
+            << Rows{QStringLiteral("caf\u00e9 \u20ac"), QStringLiteral("\u4e2d")}
+            << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\n\xE4\xB8\xAD\r\n");
     }
     void rowsBecomeLines() {
         QFETCH(Rows, rows);
@@ -265,14 +263,14 @@ private Q_SLOTS:
         QCOMPARE(h.events.yields, 4); // the count was read once
     }
 
-    void aRowChangedWhileYieldingThatLeavesTheCodePageIsNamed() {
+    void aRowChangedWhileYieldingIsWrittenAsItIsThen() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
         h.addRows({"a", "b"});
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
-            if (n == 1) { // the file's encoding was chosen for rows that all fit the code page
+            if (n == 1) {
                 h.store.remove(1);
                 h.store.appendText(QStringLiteral("\u4e2d"));
             }
@@ -280,8 +278,8 @@ private Q_SLOTS:
 
         h.commands.PushButton6_Click();
 
-        QCOMPARE(readAll(path), QByteArray("a\r\n?\r\n"));
-        QCOMPARE(h.reports(), QStringList{QStringLiteral("140: ") + CharactersReplacedText});
+        QCOMPARE(readAll(path), QByteArray("a\r\n\xE4\xB8\xAD\r\n"));
+        QCOMPARE(h.reports(), QStringList{});
     }
 
     void aSecondSaveWhileOneIsWritingIsRefused() {

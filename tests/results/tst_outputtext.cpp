@@ -9,11 +9,11 @@
 
 namespace {
 
-// Code-page rows first, then text rows (the way UTF-16 input reaches the store).
-RowStore storeOf(const QList<QByteArray>& codePageRows, const QStringList& textRows) {
+// UTF-8 rows first, then text rows (the way UTF-16 input reaches the store).
+RowStore storeOf(const QList<QByteArray>& utf8Rows, const QStringList& textRows) {
     RowStore store;
-    for (const auto& bytes : codePageRows)
-        store.appendCodePageRow(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    for (const auto& bytes : utf8Rows)
+        store.appendUtf8Row(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     for (const auto& text : textRows)
         store.appendText(text);
     return store;
@@ -23,15 +23,13 @@ std::u16string_view unitsOf(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-QByteArray bom() { return QByteArray("\xEF\xBB\xBF"); }
-
 } // namespace
 
 class TestOutputText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void bothFormatsGiveExactBytes_data() {
-        QTest::addColumn<QList<QByteArray>>("codePageRows");
+        QTest::addColumn<QList<QByteArray>>("utf8Rows");
         QTest::addColumn<QStringList>("textRows");
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QByteArray>("commaJoined");
@@ -43,40 +41,39 @@ private Q_SLOTS:
         QTest::newRow("empty row alone") << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
         QTest::newRow("empty row between") << L{"x", "", "z"} << QStringList{}
                                            << QByteArray("x\r\n\r\nz\r\n") << QByteArray("x,,z");
-        QTest::newRow("comma inside a row") << L{"a,b", "c"} << QStringList{}
-                                            << QByteArray("a,b\r\nc\r\n") << QByteArray("a,b,c");
-        QTest::newRow("high bytes pass unchanged")
-            << L{"\x80\x81\xff", QByteArray("\0", 1)} << QStringList{}
-            << QByteArray("\x80\x81\xff\r\n\0\r\n", 8) << QByteArray("\x80\x81\xff,\0", 5);
+        // Quoted as spreadsheets read it back; the lines keep the text as it is.
+        QTest::newRow("comma and quotes inside rows")
+            << L{"a,b", "say \"hi\"", "\"", "c"} << QStringList{}
+            << QByteArray("a,b\r\nsay \"hi\"\r\n\"\r\nc\r\n")
+            << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"\"\"\",c");
+        QTest::newRow("CR or LF inside a row")
+            << L{} << QStringList{"a\rb", "c\n"} << QByteArray("a\rb\r\nc\n\r\n")
+            << QByteArray("\"a\rb\",\"c\n\"");
+        // UTF-8 throughout, never a byte order mark of its own.
         QTest::newRow("utf-8 input bytes pass unchanged")
-            << L{"caf\xC3\xA9", "\xEF\xBB\xBFz"} << QStringList{}
-            << QByteArray("caf\xC3\xA9\r\n\xEF\xBB\xBFz\r\n") << QByteArray("caf\xC3\xA9,\xEF\xBB\xBFz");
-        QTest::newRow("text that fits the code page")
-            << L{} << QStringList{QStringLiteral(u"\u00E9t\u00E9"), QStringLiteral(u"\u20AC")}
-            << QByteArray("\xE9t\xE9\r\n\x80\r\n") << QByteArray("\xE9t\xE9,\x80");
-        QTest::newRow("one character outside makes all of it utf-8")
-            << L{"caf\xE9", "\x80"} << QStringList{QStringLiteral(u"\u0101")}
-            << bom() + "caf\xC3\xA9\r\n\xE2\x82\xAC\r\n\xC4\x81\r\n"
-            << bom() + "caf\xC3\xA9,\xE2\x82\xAC,\xC4\x81";
-        QTest::newRow("undefined byte as its control in utf-8")
-            << L{"\x81"} << QStringList{QStringLiteral(u"\u4E2D")}
-            << bom() + "\xC2\x81\r\n\xE4\xB8\xAD\r\n" << bom() + "\xC2\x81,\xE4\xB8\xAD";
-        QTest::newRow("surrogate pair")
-            << L{} << QStringList{QStringLiteral(u"a\U0001F600b")}
-            << bom() + "a\xF0\x9F\x98\x80" "b\r\n" << bom() + "a\xF0\x9F\x98\x80" "b";
+            << L{"caf\xC3\xA9", "\xEF\xBB\xBFz", QByteArray("\0", 1)} << QStringList{}
+            << QByteArray("caf\xC3\xA9\r\n\xEF\xBB\xBFz\r\n\0\r\n", 16)
+            << QByteArray("caf\xC3\xA9,\xEF\xBB\xBFz,\0", 12);
+        QTest::newRow("text rows")
+            << L{} << QStringList{QStringLiteral(u"\u00E9\u4E2D"), QStringLiteral(u"a\U0001F600b")}
+            << QByteArray("\xC3\xA9\xE4\xB8\xAD\r\na\xF0\x9F\x98\x80"
+                          "b\r\n")
+            << QByteArray("\xC3\xA9\xE4\xB8\xAD,a\xF0\x9F\x98\x80"
+                          "b");
         QTest::newRow("lone surrogates become the replacement character")
             << L{} << QStringList{QString(QChar(0xD800)) + "x", QString(QChar(0xDC00))}
-            << bom() + "\xEF\xBF\xBDx\r\n\xEF\xBF\xBD\r\n" << bom() + "\xEF\xBF\xBDx,\xEF\xBF\xBD";
+            << QByteArray("\xEF\xBF\xBDx\r\n\xEF\xBF\xBD\r\n")
+            << QByteArray("\xEF\xBF\xBDx,\xEF\xBF\xBD");
         QTest::newRow("byte order mark of utf-16 input")
-            << L{} << QStringList{QStringLiteral(u"\uFEFFid")}
-            << bom() + "\xEF\xBB\xBFid\r\n" << bom() + "\xEF\xBB\xBFid";
+            << L{} << QStringList{QStringLiteral(u"\uFEFFid")} << QByteArray("\xEF\xBB\xBFid\r\n")
+            << QByteArray("\xEF\xBB\xBFid");
     }
     void bothFormatsGiveExactBytes() {
-        QFETCH(QList<QByteArray>, codePageRows);
+        QFETCH(QList<QByteArray>, utf8Rows);
         QFETCH(QStringList, textRows);
         QFETCH(QByteArray, lines);
         QFETCH(QByteArray, commaJoined);
-        const RowStore store = storeOf(codePageRows, textRows);
+        const RowStore store = storeOf(utf8Rows, textRows);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -100,7 +97,7 @@ private Q_SLOTS:
     }
     void rowWriterWritesRowByRowAsTheWholeWriteDoes() {
         QFETCH(int, layout);
-        const RowStore store = storeOf({"p", "", "q"}, {QStringLiteral(u"\u0101")});
+        const RowStore store = storeOf({"p", "", "q,r"}, {QStringLiteral(u"\u0101")});
         QBuffer whole;
         whole.open(QIODevice::WriteOnly);
         if (RowLayout(layout) == RowLayout::Lines)
@@ -110,7 +107,7 @@ private Q_SLOTS:
 
         QBuffer byRow;
         byRow.open(QIODevice::WriteOnly);
-        RowWriter writer(byRow, chooseOutputEncoding(store), RowLayout(layout));
+        RowWriter writer(byRow, RowLayout(layout));
         for (qsizetype i = 0; i < store.size(); ++i) {
             writer.writeRow(store, i);
             QVERIFY(writer.finish()); // a command may flush between rows
@@ -120,17 +117,14 @@ private Q_SLOTS:
         QCOMPARE(byRow.data(), whole.data());
     }
 
-    void streamedRowsMeetingTheCodePageAreCounted() {
-        // Rows that arrive after the encoding was chosen: what fits goes out as code-page bytes,
-        // the rest as "?", and the writer says how many characters it had to replace.
+    void streamedRowsComeOutAsTheStoreWouldKeepThem() {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        RowWriter writer(out, OutputEncoding::CodePage, RowLayout::Lines);
-        writer.appendCodePageRow("ok");
+        RowWriter writer(out, RowLayout::Lines);
+        writer.appendUtf8Row("ok\xC3\xA9");
         writer.appendUtf16Row(unitsOf(QStringLiteral(u"\u00E9\u0101\U0001F600")));
         QVERIFY(writer.finish());
-        QCOMPARE(out.data(), QByteArray("ok\r\n\xE9??\r\n"));
-        QCOMPARE(writer.replacedCharacters(), std::size_t(2));
+        QCOMPARE(out.data(), QByteArray("ok\xC3\xA9\r\n\xC3\xA9\xC4\x81\xF0\x9F\x98\x80\r\n"));
     }
 
     void outputLargerThanTheBufferArrivesWhole_data() {
@@ -146,7 +140,7 @@ private Q_SLOTS:
         QByteArray expected;
         for (int i = 0; i < rows; ++i) {
             QByteArray row(rowLength, char('a' + i % 26));
-            store.appendCodePageRow(std::string_view(row.constData(), std::size_t(row.size())));
+            store.appendUtf8Row(std::string_view(row.constData(), std::size_t(row.size())));
             expected += row + "\r\n";
         }
         QTemporaryDir dir;

@@ -32,7 +32,7 @@ QList<bool> checksOf(const ResultsModel& model) {
 void appendRows(RowSink& sink, const QStringList& rows) {
     for (const QString& row : rows) {
         const std::string bytes = row.toStdString();
-        sink.appendCodePageRow(bytes);
+        sink.appendUtf8Row(bytes);
     }
 }
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         RowSink& sink = model;
         for (int i = 0; i < rows; ++i)
-            sink.appendCodePageRow(std::to_string(i));
+            sink.appendUtf8Row(std::to_string(i));
 
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.store().size(), qsizetype(rows));
@@ -114,10 +114,10 @@ private Q_SLOTS:
 
     void bothRowFormsShowTheirText() {
         ResultsModel model;
-        model.appendCodePageRow("plain");
+        model.appendUtf8Row("plain");
         const std::u16string wide = u"\u65e5\u672c \u0394x";
         model.appendUtf16Row(wide);
-        model.appendCodePageRow("");
+        model.appendUtf8Row("");
         model.flush();
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("plain"));
@@ -285,9 +285,9 @@ private Q_SLOTS:
     void rowsShareOneHeightThatFitsTheirText() {
         ResultsModel model;
         ResultsListView view(model);
-        model.appendCodePageRow("plain");
+        model.appendUtf8Row("plain");
         model.appendUtf16Row(u"\u65e5\u672c");
-        model.appendCodePageRow("");
+        model.appendUtf8Row("");
         model.flush();
         const int height = view.rowHeight(0);
         QVERIFY(height >= view.fontMetrics().height());
@@ -403,7 +403,7 @@ private Q_SLOTS:
             if (utf16)
                 sink.appendUtf16Row(units);
             else
-                sink.appendCodePageRow(bytes);
+                sink.appendUtf8Row(bytes);
         }
         QCoreApplication::processEvents();
         QCOMPARE(model.rowCount(), int(rows));

@@ -20,11 +20,14 @@ QStringList textsOf(const RowStore& store) {
     return out;
 }
 
-// A row is added as UTF-16 when it names a character, else as code-page bytes; rows given as
-// text in these tables go in through the UTF-16 door, as rows of UTF-16 input do.
+// Rows given as text in these tables go in through the UTF-16 door, as rows of UTF-16 input do.
 void fill(RowStore& store, const QStringList& rows) {
     for (const auto& row : rows)
         store.appendUtf16Row(unitsOf(row));
+}
+
+QByteArray bytesOf(const RowStore& store, qsizetype index) {
+    return QByteArray(store.bytes(index).data(), qsizetype(store.bytes(index).size()));
 }
 
 } // namespace
@@ -32,63 +35,63 @@ void fill(RowStore& store, const QStringList& rows) {
 class TestRowStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void codePageRowsReadBackAsDecodedText_data() {
+    // Rows are kept as the output files hold them: well-formed UTF-8.
+    void utf8RowsReadBackAsTheirCharacters_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QByteArray() << QString();
-        QTest::newRow("ascii odd") << QByteArray("abc") << QStringLiteral("abc");
-        QTest::newRow("ascii even") << QByteArray("ab") << QStringLiteral("ab");
-        QTest::newRow("euro and e-acute") << QByteArray("\x80\xe9") << QStringLiteral(u"\u20AC\u00E9");
-        QTest::newRow("undefined byte stays a control") << QByteArray("\x81") << QStringLiteral(u"\u0081");
+        QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
         QTest::newRow("nul and tab") << QByteArray("a\0\tb", 4) << QStringLiteral(u"a\u0000\tb");
+        QTest::newRow("2, 3 and 4 bytes") << QByteArray("\xEF\xBB\xBF\xC3\xA9\xF0\x9F\x98\x80")
+                                          << QStringLiteral(u"\uFEFF\u00E9\U0001F600");
     }
-    void codePageRowsReadBackAsDecodedText() {
+    void utf8RowsReadBackAsTheirCharacters() {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         RowStore store;
-        store.appendCodePageRow(std::string_view(bytes.constData(), bytes.size()));
+        store.appendUtf8Row(std::string_view(bytes.constData(), bytes.size()));
         QCOMPARE(store.size(), 1);
-        QVERIFY(store.isCodePageRow(0));
-        QCOMPARE(QByteArray(store.codePageBytes(0).data(), store.codePageBytes(0).size()), bytes);
+        QCOMPARE(bytesOf(store, 0), bytes);
         QCOMPARE(store.text(0), text);
         QCOMPARE(store.textLength(0), text.size());
         QVERIFY(store.isChecked(0));
-        QVERIFY(!store.hasRowsOutsideCodePage());
     }
 
-    void utf16RowsAreKeptInTheNarrowestForm_data() {
+    void utf16RowsAreKeptAsOutputBytes_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("codePage");
-        QTest::addColumn<QByteArray>("bytes"); // when stored as code-page bytes
-        QTest::newRow("empty") << QString() << true << QByteArray();
-        QTest::newRow("ascii") << QStringLiteral("xyz") << true << QByteArray("xyz");
-        QTest::newRow("euro fits") << QStringLiteral(u"\u20AC5") << true << QByteArray("\x80" "5");
-        QTest::newRow("byte order mark") << QStringLiteral(u"\uFEFFa") << false << QByteArray();
-        QTest::newRow("a-macron") << QStringLiteral(u"\u0101") << false << QByteArray();
-        QTest::newRow("cjk among ascii") << QStringLiteral(u"ab\u4E2Dc") << false << QByteArray();
-        QTest::newRow("surrogate pair") << QStringLiteral(u"\U0001F600") << false << QByteArray();
-        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) << false << QByteArray();
-        QTest::newRow("lone low surrogate, odd")
-            << (QStringLiteral("ab") + QChar(0xDC00)) << false << QByteArray();
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("back");
+        const QString fffd = QStringLiteral(u"\uFFFD");
+        QTest::newRow("empty") << QString() << QByteArray() << QString();
+        QTest::newRow("ascii") << QStringLiteral("xyz") << QByteArray("xyz")
+                               << QStringLiteral("xyz");
+        QTest::newRow("euro") << QStringLiteral(u"\u20AC5")
+                              << QByteArray("\xE2\x82\xAC"
+                                            "5")
+                              << QStringLiteral(u"\u20AC5");
+        QTest::newRow("byte order mark") << QStringLiteral(u"\uFEFFa")
+                                         << QByteArray("\xEF\xBB\xBF"
+                                                       "a")
+                                         << QStringLiteral(u"\uFEFFa");
+        QTest::newRow("surrogate pair")
+            << QStringLiteral(u"\U0001F600") << QByteArray("\xF0\x9F\x98\x80")
+            << QStringLiteral(u"\U0001F600");
+        QTest::newRow("lone high surrogate")
+            << QString(QChar(0xD800)) << QByteArray("\xEF\xBF\xBD") << fffd;
+        QTest::newRow("lone low surrogate after ascii")
+            << (QStringLiteral("ab") + QChar(0xDC00)) << QByteArray("ab\xEF\xBF\xBD")
+            << "ab" + fffd;
     }
-    void utf16RowsAreKeptInTheNarrowestForm() {
+    void utf16RowsAreKeptAsOutputBytes() {
         QFETCH(QString, text);
-        QFETCH(bool, codePage);
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, back);
         RowStore store;
-        store.appendCodePageRow("x"); // an odd row first, so the next one starts mid-pair
+        store.appendUtf8Row("x");
         store.appendUtf16Row(unitsOf(text));
-        QCOMPARE(store.isCodePageRow(1), codePage);
-        QCOMPARE(store.hasRowsOutsideCodePage(), !codePage);
-        QCOMPARE(store.text(1), text);
-        QCOMPARE(store.textLength(1), text.size());
-        if (codePage) {
-            QCOMPARE(QByteArray(store.codePageBytes(1).data(), store.codePageBytes(1).size()), bytes);
-        } else {
-            const auto units = store.utf16Units(1);
-            QCOMPARE(reinterpret_cast<std::uintptr_t>(units.data()) % alignof(char16_t), 0u);
-            QVERIFY(units == unitsOf(text));
-        }
+        QCOMPARE(bytesOf(store, 1), stored);
+        QCOMPARE(store.text(1), back);
+        QCOMPARE(store.textLength(1), text.size()); // in UTF-16 code units, as the clipboard counts
         QCOMPARE(store.text(0), QStringLiteral("x"));
     }
 
@@ -96,56 +99,49 @@ private Q_SLOTS:
         RowStore store;
         store.appendText(QStringLiteral(u"caf\u00E9"));
         store.appendText(QStringLiteral(u"\u0101"));
-        QVERIFY(store.isCodePageRow(0));
-        QCOMPARE(QByteArray(store.codePageBytes(0).data(), 4), QByteArray("caf\xe9"));
-        QVERIFY(!store.isCodePageRow(1));
-        QCOMPARE(textsOf(store), (QStringList{QStringLiteral(u"caf\u00E9"), QStringLiteral(u"\u0101")}));
+        QCOMPARE(bytesOf(store, 0), QByteArray("caf\xC3\xA9"));
+        QCOMPARE(bytesOf(store, 1), QByteArray("\xC4\x81"));
+        QCOMPARE(textsOf(store),
+                 (QStringList{QStringLiteral(u"caf\u00E9"), QStringLiteral(u"\u0101")}));
     }
 
     void removalKeepsEveryOtherRowIntact_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QList<int>>("removals"); // indices, applied in order
         QTest::addColumn<QStringList>("left");
-        QTest::addColumn<bool>("outside");
         const QString wide = QStringLiteral(u"w\u0101");
         const QString wideOdd = QStringLiteral(u"\u4E2D\u4E2D\u4E2D");
-        QTest::newRow("middle of three") << QStringList{"A", "B", "C"} << QList<int>{1}
-                                         << QStringList{"A", "C"} << false;
-        QTest::newRow("first") << QStringList{"A", "B", "C"} << QList<int>{0} << QStringList{"B", "C"}
-                               << false;
-        QTest::newRow("last") << QStringList{"A", "B", "C"} << QList<int>{2} << QStringList{"A", "B"}
-                              << false;
-        QTest::newRow("only") << QStringList{"A"} << QList<int>{0} << QStringList{} << false;
-        QTest::newRow("empty rows") << QStringList{"", "x", "", ""} << QList<int>{2, 0}
-                                    << QStringList{"x", ""} << false;
-        QTest::newRow("odd before wide") << QStringList{"odd", "abc", wide, wideOdd} << QList<int>{1}
-                                         << QStringList{"odd", wide, wideOdd} << true;
-        QTest::newRow("last wide row goes") << QStringList{"a", wide, "b"} << QList<int>{1}
-                                            << QStringList{"a", "b"} << false;
+        QTest::newRow("middle of three")
+            << QStringList{"A", "B", "C"} << QList<int>{1} << QStringList{"A", "C"};
+        QTest::newRow("first") << QStringList{"A", "B", "C"} << QList<int>{0}
+                               << QStringList{"B", "C"};
+        QTest::newRow("last") << QStringList{"A", "B", "C"} << QList<int>{2}
+                              << QStringList{"A", "B"};
+        QTest::newRow("only") << QStringList{"A"} << QList<int>{0} << QStringList{};
+        QTest::newRow("empty rows")
+            << QStringList{"", "x", "", ""} << QList<int>{2, 0} << QStringList{"x", ""};
+        QTest::newRow("odd before wide") << QStringList{"odd", "abc", wide, wideOdd}
+                                         << QList<int>{1} << QStringList{"odd", wide, wideOdd};
+        QTest::newRow("last wide row goes")
+            << QStringList{"a", wide, "b"} << QList<int>{1} << QStringList{"a", "b"};
         QTest::newRow("one of two wide rows goes")
-            << QStringList{wide, "abc", wideOdd} << QList<int>{0} << QStringList{"abc", wideOdd}
-            << true;
-        QTest::newRow("all, from the front") << QStringList{"a", wide, "bc", wideOdd}
-                                             << QList<int>{0, 0, 0, 0} << QStringList{} << false;
+            << QStringList{wide, "abc", wideOdd} << QList<int>{0} << QStringList{"abc", wideOdd};
+        QTest::newRow("all, from the front")
+            << QStringList{"a", wide, "bc", wideOdd} << QList<int>{0, 0, 0, 0} << QStringList{};
     }
     void removalKeepsEveryOtherRowIntact() {
         QFETCH(QStringList, rows);
         QFETCH(QList<int>, removals);
         QFETCH(QStringList, left);
-        QFETCH(bool, outside);
         RowStore store;
         fill(store, rows);
         for (const int index : removals)
             store.remove(index);
         QCOMPARE(textsOf(store), left);
-        QCOMPARE(store.hasRowsOutsideCodePage(), outside);
-        for (qsizetype i = 0; i < store.size(); ++i) {
+        for (qsizetype i = 0; i < store.size(); ++i)
             QCOMPARE(store.textLength(i), left[i].size());
-            if (!store.isCodePageRow(i))
-                QCOMPARE(reinterpret_cast<std::uintptr_t>(store.utf16Units(i).data()) % 2, 0u);
-        }
         // The store goes on taking rows after removals.
-        store.appendCodePageRow("tail");
+        store.appendUtf8Row("tail");
         QCOMPARE(store.text(store.size() - 1), QStringLiteral("tail"));
         QCOMPARE(store.size(), left.size() + 1);
     }
@@ -169,14 +165,12 @@ private Q_SLOTS:
         RowStore store;
         for (int i = 0; i < 100000; ++i)
             store.appendText(QStringLiteral(u"row \u0101 %1").arg(i));
-        QVERIFY(store.hasRowsOutsideCodePage());
         const std::size_t full = store.memoryUsed();
         store.clear();
         QCOMPARE(store.size(), 0);
         QVERIFY(store.isEmpty());
-        QVERIFY(!store.hasRowsOutsideCodePage());
         QVERIFY(store.memoryUsed() < full / 100);
-        store.appendCodePageRow("again");
+        store.appendUtf8Row("again");
         QCOMPARE(textsOf(store), QStringList{"again"});
     }
 
@@ -202,7 +196,7 @@ private Q_SLOTS:
         constexpr qsizetype rows = 1'000'000;
         RowStore store;
         for (qsizetype i = 0; i < rows; ++i)
-            store.appendCodePageRow(row);
+            store.appendUtf8Row(row);
         QCOMPARE(store.size(), rows);
         const double perRow = double(store.memoryUsed()) / double(rows) - double(row.size());
         QVERIFY2(perRow < 40.0, qPrintable(QString::number(perRow)));

@@ -161,6 +161,35 @@ private Q_SLOTS:
         QCOMPARE(window.results().store().size(), 3);
     }
 
+    // A UTF-8 file shows its characters in the list, on the clipboard and in the workbook; the
+    // text file holds the file's own bytes for them.
+    void utf8TextThroughEveryOutput() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        rig.dialog.openAnswers = {{rig.writeFile(QStringLiteral("utf8.txt"),
+                                                 "Gr\xC3\xBC\xC3\x9F"
+                                                 "e,12 \xE2\x82\xAC\nna\xC3\xAFve caf\xC3\xA9\n")}};
+        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        QTest::mouseClick(window.button(7), Qt::LeftButton); // characters 1 to 5
+        const QString first = QStringLiteral(u"Gr\u00FC\u00DFe"),
+                      second = QStringLiteral(u"na\u00EFve");
+        QCOMPARE(window.results().data(window.results().index(0, 0), Qt::DisplayRole).toString(),
+                 first);
+        QCOMPARE(window.results().data(window.results().index(1, 0), Qt::DisplayRole).toString(),
+                 second);
+
+        QTest::mouseClick(window.button(8), Qt::LeftButton);
+        QCOMPARE(rig.clipboard.text, first + "\r\n" + second + "\r\n");
+        QTest::mouseClick(window.button(5), Qt::LeftButton);
+        QVERIFY(rig.spreadsheet.calls.contains("cell A2=" + first));
+        QVERIFY(rig.spreadsheet.calls.contains("cell A3=" + second));
+        const QString target = rig.folder.filePath(QStringLiteral("saved.txt"));
+        rig.dialog.saveAnswers = {target};
+        QTest::mouseClick(window.button(6), Qt::LeftButton);
+        QCOMPARE(readAll(target), QByteArray("Gr\xC3\xBC\xC3\x9F"
+                                             "e\r\nna\xC3\xAFve\r\n"));
+    }
+
     // The list shows what the commands did before the event loop runs again.
     void resultsShowAtOnce() {
         WindowRig rig;
