@@ -1,6 +1,15 @@
 #include "extract/CodePage.h"
 
+#include <array>
+#include <atomic>
 #include <bit>
+
+// The vector validators: x86-64 only, built for instruction sets beyond the baseline and run only
+// on processors that report them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TESSALY_X86_VALIDATORS 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -103,7 +112,9 @@ constexpr std::uint64_t Highs = 0x8080808080808080ull;
 
 } // namespace
 
-bool isWellFormed(std::string_view bytes) {
+namespace {
+
+bool isWellFormedPortable(std::string_view bytes) {
     // Eight bytes at a time, without a branch per character: each byte's class (ASCII,
     // continuation, lead of two, three or four bytes) comes from its high bits; the
     // continuations the leads call for, in this window or carried into the next, must be exactly
@@ -150,6 +161,277 @@ bool isWellFormed(std::string_view bytes) {
         w = following;
     }
     return carried == 0;
+}
+
+} // namespace
+
+#ifdef TESSALY_X86_VALIDATORS
+
+namespace {
+
+// Sixteen or 32 bytes at a time, each byte checked against the three before it. Three table
+// lookups (the high and low half of the byte before, the high half of this byte) each give the
+// kinds of fault that pair might be; a kind all three give is a fault. Bytes that must be the
+// third or fourth of a sequence are found apart, from the lead two or three bytes back: exactly
+// those may follow a continuation. A block of ASCII only needs no lookup, just no sequence left
+// open before it.
+constexpr std::uint8_t TooShort = 1 << 0;         // a lead, then ASCII or a lead
+constexpr std::uint8_t TooLong = 1 << 1;          // ASCII, then a continuation
+constexpr std::uint8_t Overlong3 = 1 << 2;        // E0 80..9F
+constexpr std::uint8_t TooLarge = 1 << 3;         // F4..FF 90..BF
+constexpr std::uint8_t Surrogate = 1 << 4;        // ED A0..BF
+constexpr std::uint8_t Overlong2 = 1 << 5;        // C0 or C1, then a continuation
+constexpr std::uint8_t TooLarge1000 = 1 << 6;     // F5..FF 80..8F
+constexpr std::uint8_t Overlong4 = 1 << 6;        // F0 80..8F
+constexpr std::uint8_t TwoContinuations = 1 << 7; // right only as a third or fourth byte
+constexpr std::uint8_t AnyLow = TooShort | TooLong | TwoContinuations;
+constexpr std::uint8_t Large = TooLarge | TooLarge1000;
+
+using Table = std::array<std::uint8_t, 16>;
+
+// By the high half of the first byte of a pair.
+constexpr Table byHighOfFirst() {
+    Table t{};
+    for (int high = 0x0; high <= 0x7; ++high)
+        t[high] = TooLong; // ASCII
+    for (int high = 0x8; high <= 0xB; ++high)
+        t[high] = TwoContinuations;
+    t[0xC] = TooShort | Overlong2;
+    t[0xD] = TooShort;
+    t[0xE] = TooShort | Overlong3 | Surrogate;
+    t[0xF] = TooShort | Large | Overlong4;
+    return t;
+}
+
+// By the low half of the first byte.
+constexpr Table byLowOfFirst() {
+    Table t{};
+    for (int low = 0x0; low <= 0xF; ++low)
+        t[low] = AnyLow | (low >= 0x4 ? TooLarge : 0) | (low >= 0x5 ? TooLarge1000 : 0);
+    t[0x0] |= Overlong2 | Overlong3 | Overlong4;
+    t[0x1] |= Overlong2;
+    t[0xD] |= Surrogate;
+    return t;
+}
+
+// By the high half of the second byte.
+constexpr Table byHighOfSecond() {
+    Table t{};
+    for (int high = 0x0; high <= 0xF; ++high)
+        t[high] = TooShort; // ASCII and leads
+    t[0x8] = TooLong | TwoContinuations | Overlong2 | Overlong3 | Overlong4 | TooLarge1000;
+    t[0x9] = TooLong | TwoContinuations | Overlong2 | Overlong3 | TooLarge;
+    t[0xA] = TooLong | TwoContinuations | Overlong2 | Surrogate | TooLarge;
+    t[0xB] = t[0xA];
+    return t;
+}
+
+alignas(16) constexpr Table ByHighOfFirst = byHighOfFirst();
+alignas(16) constexpr Table ByLowOfFirst = byLowOfFirst();
+alignas(16) constexpr Table ByHighOfSecond = byHighOfSecond();
+
+// The largest byte allowed in the last three places of a block without a sequence running on
+// into the next: a four-byte lead three places from the end, a three-byte lead two, any lead one.
+constexpr std::uint8_t lastAllowed(std::size_t place, std::size_t width) {
+    return place == width - 3 ? 0xEF : place == width - 2 ? 0xDF : place == width - 1 ? 0xBF : 0xFF;
+}
+
+#define TESSALY_SSSE3 __attribute__((target("ssse3")))
+#define TESSALY_AVX2 __attribute__((target("avx2")))
+
+struct Ssse3State {
+    __m128i previous, open, fault;
+};
+
+// The byte `n` places back from each byte of `in`, reaching into `previous` for the first.
+template <int n> TESSALY_SSSE3 inline __m128i back(__m128i in, __m128i previous) {
+    return _mm_alignr_epi8(in, previous, 16 - n);
+}
+
+TESSALY_SSSE3 inline __m128i table128(const Table& table) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
+}
+
+TESSALY_SSSE3 inline void checkBlock(__m128i in, Ssse3State& state) {
+    if (_mm_movemask_epi8(in) == 0) {
+        state.fault = _mm_or_si128(state.fault, state.open);
+        state.open = _mm_setzero_si128();
+        state.previous = in;
+        return;
+    }
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i before1 = back<1>(in, state.previous);
+    const __m128i highOfFirst = _mm_and_si128(_mm_srli_epi16(before1, 4), nibble);
+    const __m128i lowOfFirst = _mm_and_si128(before1, nibble);
+    const __m128i highOfSecond = _mm_and_si128(_mm_srli_epi16(in, 4), nibble);
+    const __m128i pairFaults =
+        _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(table128(ByHighOfFirst), highOfFirst),
+                                    _mm_shuffle_epi8(table128(ByLowOfFirst), lowOfFirst)),
+                      _mm_shuffle_epi8(table128(ByHighOfSecond), highOfSecond));
+    const __m128i third =
+        _mm_subs_epu8(back<2>(in, state.previous), _mm_set1_epi8(char(0xE0 - 0x80)));
+    const __m128i fourth =
+        _mm_subs_epu8(back<3>(in, state.previous), _mm_set1_epi8(char(0xF0 - 0x80)));
+    const __m128i wanted = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
+    state.fault = _mm_or_si128(state.fault, _mm_xor_si128(wanted, pairFaults));
+    static constexpr auto last = [] {
+        std::array<std::uint8_t, 16> bytes{};
+        for (std::size_t i = 0; i < 16; ++i)
+            bytes[i] = lastAllowed(i, 16);
+        return bytes;
+    }();
+    state.open = _mm_subs_epu8(in, _mm_loadu_si128(reinterpret_cast<const __m128i*>(last.data())));
+    state.previous = in;
+}
+
+TESSALY_SSSE3 bool isWellFormedSsse3(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t size = bytes.size();
+    Ssse3State state{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    std::size_t at = 0;
+    for (; at + 16 <= size; at += 16)
+        checkBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), state);
+    if (at < size) {
+        // The rest, followed by zeros: ASCII, which closes no open sequence.
+        alignas(16) char rest[16] = {};
+        std::memcpy(rest, p + at, size - at);
+        checkBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)), state);
+    }
+    const __m128i fault = _mm_or_si128(state.fault, state.open);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(fault, _mm_setzero_si128())) == 0xFFFF;
+}
+
+struct Avx2State {
+    __m256i previous, open, fault;
+};
+
+template <int n> TESSALY_AVX2 inline __m256i back(__m256i in, __m256i previous) {
+    // Byte alignment works within each 128-bit half: the half before each half of `in` first.
+    const __m256i halfBefore = _mm256_permute2x128_si256(previous, in, 0x21);
+    return _mm256_alignr_epi8(in, halfBefore, 16 - n);
+}
+
+TESSALY_AVX2 inline __m256i table256(const Table& table) {
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(table.data())));
+}
+
+TESSALY_AVX2 inline void checkBlock(__m256i in, Avx2State& state) {
+    if (_mm256_movemask_epi8(in) == 0) {
+        state.fault = _mm256_or_si256(state.fault, state.open);
+        state.open = _mm256_setzero_si256();
+        state.previous = in;
+        return;
+    }
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i before1 = back<1>(in, state.previous);
+    const __m256i highOfFirst = _mm256_and_si256(_mm256_srli_epi16(before1, 4), nibble);
+    const __m256i lowOfFirst = _mm256_and_si256(before1, nibble);
+    const __m256i highOfSecond = _mm256_and_si256(_mm256_srli_epi16(in, 4), nibble);
+    const __m256i pairFaults =
+        _mm256_and_si256(_mm256_and_si256(_mm256_shuffle_epi8(table256(ByHighOfFirst), highOfFirst),
+                                          _mm256_shuffle_epi8(table256(ByLowOfFirst), lowOfFirst)),
+                         _mm256_shuffle_epi8(table256(ByHighOfSecond), highOfSecond));
+    const __m256i third =
+        _mm256_subs_epu8(back<2>(in, state.previous), _mm256_set1_epi8(char(0xE0 - 0x80)));
+    const __m256i fourth =
+        _mm256_subs_epu8(back<3>(in, state.previous), _mm256_set1_epi8(char(0xF0 - 0x80)));
+    const __m256i wanted =
+        _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
+    state.fault = _mm256_or_si256(state.fault, _mm256_xor_si256(wanted, pairFaults));
+    static constexpr auto last = [] {
+        std::array<std::uint8_t, 32> bytes{};
+        for (std::size_t i = 0; i < 32; ++i)
+            bytes[i] = lastAllowed(i, 32);
+        return bytes;
+    }();
+    state.open =
+        _mm256_subs_epu8(in, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(last.data())));
+    state.previous = in;
+}
+
+TESSALY_AVX2 bool isWellFormedAvx2(std::string_view bytes) {
+    const char* const p = bytes.data();
+    const std::size_t size = bytes.size();
+    Avx2State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    std::size_t at = 0;
+    for (; at + 32 <= size; at += 32)
+        checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), state);
+    if (at < size) {
+        alignas(32) char rest[32] = {};
+        std::memcpy(rest, p + at, size - at);
+        checkBlock(_mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), state);
+    }
+    const __m256i fault = _mm256_or_si256(state.fault, state.open);
+    return _mm256_testz_si256(fault, fault) != 0;
+}
+
+#undef TESSALY_SSSE3
+#undef TESSALY_AVX2
+
+} // namespace
+
+#endif
+
+namespace {
+
+using Check = bool (*)(std::string_view);
+
+Check checkFor(Validator validator) {
+#ifdef TESSALY_X86_VALIDATORS
+    if (validator == Validator::Avx2)
+        return isWellFormedAvx2;
+    if (validator == Validator::Ssse3)
+        return isWellFormedSsse3;
+#endif
+    (void)validator;
+    return isWellFormedPortable;
+}
+
+bool chooseAndCheck(std::string_view bytes);
+
+// The validator for this processor, chosen at the first call: every thread chooses the same.
+std::atomic<Check> chosenCheck{chooseAndCheck};
+
+bool chooseAndCheck(std::string_view bytes) {
+    Validator fastest = Validator::Portable;
+    for (const Validator v : {Validator::Ssse3, Validator::Avx2})
+        if (canValidateWith(v))
+            fastest = v;
+    const Check check = checkFor(fastest);
+    chosenCheck.store(check, std::memory_order_relaxed);
+    return check(bytes);
+}
+
+} // namespace
+
+bool canValidateWith(Validator validator) {
+    switch (validator) {
+    case Validator::Portable:
+        return true;
+#ifdef TESSALY_X86_VALIDATORS
+    case Validator::Ssse3:
+        __builtin_cpu_init(); // it may be asked before the run-time library has set itself up
+        return __builtin_cpu_supports("ssse3");
+    case Validator::Avx2:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#else
+    case Validator::Ssse3:
+    case Validator::Avx2:
+        return false;
+#endif
+    }
+    return false;
+}
+
+bool isWellFormedWith(Validator validator, std::string_view bytes) {
+    // One this processor cannot run gives way to the portable one rather than crash.
+    return checkFor(canValidateWith(validator) ? validator : Validator::Portable)(bytes);
+}
+
+bool isWellFormed(std::string_view bytes) {
+    return chosenCheck.load(std::memory_order_relaxed)(bytes);
 }
 
 Shape shapeOf(std::string_view bytes) {

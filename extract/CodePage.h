@@ -132,8 +132,18 @@ QString decode(std::string_view bytes);
 enum class Shape { Ascii, WellFormed, IllFormed };
 // Whether `bytes` hold only ASCII, only well-formed UTF-8, or some byte that stands alone.
 Shape shapeOf(std::string_view bytes);
-// True when no byte stands alone (ASCII included).
+// True when no byte stands alone (ASCII included). Runs the fastest validator this processor
+// offers, chosen once.
 bool isWellFormed(std::string_view bytes);
+
+// The validators behind isWellFormed, which must all give the same answers: eight bytes at a
+// time on any processor, 16 or 32 at a time with the vector instructions of x86-64 processors
+// that have them.
+enum class Validator { Portable, Ssse3, Avx2 };
+// True when this build on this processor can run `validator`.
+bool canValidateWith(Validator validator);
+// isWellFormed by one validator; the portable one stands in for one canValidateWith refuses.
+bool isWellFormedWith(Validator validator, std::string_view bytes);
 
 // ---- Writing ----------------------------------------------------------------------------------
 

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
@@ -181,34 +184,62 @@ private Q_SLOTS:
     }
 
     // Bytes are well-formed exactly when writing what they read as gives them back, whatever the
-    // mix of sequences and stray bytes and wherever they fall against eight-byte steps.
+    // mix of sequences and stray bytes and wherever they fall against the steps of 8, 16 or 32
+    // bytes, by every validator this processor runs.
+    void wellFormedMeansUnchangedByWriting_data() {
+        QTest::addColumn<CodePage::Validator>("validator");
+        QTest::newRow("portable") << CodePage::Validator::Portable;
+        QTest::newRow("ssse3") << CodePage::Validator::Ssse3;
+        QTest::newRow("avx2") << CodePage::Validator::Avx2;
+    }
     void wellFormedMeansUnchangedByWriting() {
+        QFETCH(CodePage::Validator, validator);
+        if (!CodePage::canValidateWith(validator))
+            QSKIP("not on this processor");
         QRandomGenerator random(8122026);
-        const char* pieces[] = {"a",
-                                "\xC3\xA9",
-                                "\xD0\xB6",
-                                "\xE4\xB8\xAD",
-                                "\xE0\xA4\x85",
-                                "\xED\x9F\xBF",
-                                "\xF0\x9F\x98\x80",
-                                "\xF4\x8F\xBF\xBF",
-                                "\x80",
+        const char* sequences[] = {"a",
+                                   "ASCII across a block edge",
+                                   "\xC2\x80",
+                                   "\xC3\xA9",
+                                   "\xDF\xBF",
+                                   "\xE0\xA4\x85",
+                                   "\xE4\xB8\xAD",
+                                   "\xED\x9F\xBF",
+                                   "\xEE\x80\x80",
+                                   "\xF0\x90\x80\x80",
+                                   "\xF0\x9F\x98\x80",
+                                   "\xF3\xBF\xBF\xBF",
+                                   "\xF4\x8F\xBF\xBF"};
+        // Whole overlong, surrogate and too-large forms, so that only their first bytes tell.
+        const char* strays[] = {"\x80",
+                                "\xBF",
                                 "\xC0\xAF",
-                                "\xE0\x80",
+                                "\xC1\xBF",
+                                "\xE0\x9F\xBF",
                                 "\xED\xA0\x80",
-                                "\xF0\x80",
-                                "\xF4\x90",
-                                "\xF5",
+                                "\xF0\x8F\xBF\xBF",
+                                "\xF4\x90\x80\x80",
+                                "\xF5\x80\x80\x80",
+                                "\xF8\x88\x80\x80",
                                 "\xFF",
                                 "\xC3",
-                                "\xE4\xB8"};
+                                "\xE4\xB8",
+                                "\xF0\x9F\x98"};
         for (int round = 0; round < 20000; ++round) {
-            std::string bytes;
-            const int count = int(random.bounded(12));
+            // A few stray pieces among well-formed ones, so that about a third come out
+            // well-formed and the others go wrong anywhere along them.
+            std::vector<std::string> parts;
+            const int count = int(random.bounded(round % 2 ? 12 : 40));
             for (int i = 0; i < count; ++i)
-                bytes += pieces[random.bounded(int(std::size(pieces)))];
+                parts.emplace_back(sequences[random.bounded(int(std::size(sequences)))]);
+            for (int i = int(random.bounded(3)); i > 0; --i)
+                parts.insert(parts.begin() + random.bounded(int(parts.size()) + 1),
+                             strays[random.bounded(int(std::size(strays)))]);
+            std::string bytes;
+            for (const std::string& part : parts)
+                bytes += part;
             const QByteArray written = CodePage::encode(CodePage::decode(bytes));
-            QCOMPARE(CodePage::isWellFormed(bytes), written.toStdString() == bytes);
+            QCOMPARE(CodePage::isWellFormedWith(validator, bytes), written.toStdString() == bytes);
         }
     }
 };
