@@ -236,6 +236,15 @@ constexpr std::uint8_t lastAllowed(std::size_t place, std::size_t width) {
     return place == width - 3 ? 0xEF : place == width - 2 ? 0xDF : place == width - 1 ? 0xBF : 0xFF;
 }
 
+// From LastOf32 + n on, 32 bytes that mark the last n (n <= 32); from LastOf32 + 16 + n on, 16
+// bytes that mark the last n (n <= 16).
+alignas(64) constexpr std::array<char, 64> LastOf32 = [] {
+    std::array<char, 64> marks{};
+    for (std::size_t i = 32; i < 64; ++i)
+        marks[i] = char(0xFF);
+    return marks;
+}();
+
 #define TESSALY_SSSE3 __attribute__((target("ssse3")))
 #define TESSALY_AVX2 __attribute__((target("avx2")))
 
@@ -252,7 +261,8 @@ TESSALY_SSSE3 inline __m128i table128(const Table& table) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
 }
 
-TESSALY_SSSE3 inline void checkBlock(__m128i in, Ssse3State& state) {
+// Adds the faults of `in` to the state, only in the bytes `keep` marks (0xFF).
+TESSALY_SSSE3 inline void checkBlock(__m128i in, Ssse3State& state, __m128i keep) {
     if (_mm_movemask_epi8(in) == 0) {
         state.fault = _mm_or_si128(state.fault, state.open);
         state.open = _mm_setzero_si128();
@@ -273,7 +283,7 @@ TESSALY_SSSE3 inline void checkBlock(__m128i in, Ssse3State& state) {
     const __m128i fourth =
         _mm_subs_epu8(back<3>(in, state.previous), _mm_set1_epi8(char(0xF0 - 0x80)));
     const __m128i wanted = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(char(0x80)));
-    state.fault = _mm_or_si128(state.fault, _mm_xor_si128(wanted, pairFaults));
+    state.fault = _mm_or_si128(state.fault, _mm_and_si128(_mm_xor_si128(wanted, pairFaults), keep));
     static constexpr auto last = [] {
         std::array<std::uint8_t, 16> bytes{};
         for (std::size_t i = 0; i < 16; ++i)
@@ -287,15 +297,25 @@ TESSALY_SSSE3 inline void checkBlock(__m128i in, Ssse3State& state) {
 TESSALY_SSSE3 bool isWellFormedSsse3(std::string_view bytes) {
     const char* const p = bytes.data();
     const std::size_t size = bytes.size();
+    const __m128i all = _mm_set1_epi8(char(0xFF));
     Ssse3State state{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
     std::size_t at = 0;
     for (; at + 16 <= size; at += 16)
-        checkBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), state);
-    if (at < size) {
-        // The rest, followed by zeros: ASCII, which closes no open sequence.
-        alignas(16) char rest[16] = {};
-        std::memcpy(rest, p + at, size - at);
-        checkBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(rest)), state);
+        checkBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)), state, all);
+    if (const std::size_t rest = size - at; rest != 0) {
+        if (at != 0 && rest <= 16 - 3) {
+            // The block that ends with the rest: the three bytes before each new one lie in it.
+            const __m128i keep =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(LastOf32.data() + 16 + rest));
+            state.previous = _mm_setzero_si128();
+            checkBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + size - 16)), state,
+                       keep);
+        } else {
+            // The rest followed by zeros: ASCII, which closes no open sequence.
+            alignas(16) char block[16] = {};
+            std::memcpy(block, p + at, rest);
+            checkBlock(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), state, all);
+        }
     }
     const __m128i fault = _mm_or_si128(state.fault, state.open);
     return _mm_movemask_epi8(_mm_cmpeq_epi8(fault, _mm_setzero_si128())) == 0xFFFF;
@@ -316,7 +336,7 @@ TESSALY_AVX2 inline __m256i table256(const Table& table) {
         _mm_load_si128(reinterpret_cast<const __m128i*>(table.data())));
 }
 
-TESSALY_AVX2 inline void checkBlock(__m256i in, Avx2State& state) {
+TESSALY_AVX2 inline void checkBlock(__m256i in, Avx2State& state, __m256i keep) {
     if (_mm256_movemask_epi8(in) == 0) {
         state.fault = _mm256_or_si256(state.fault, state.open);
         state.open = _mm256_setzero_si256();
@@ -338,7 +358,8 @@ TESSALY_AVX2 inline void checkBlock(__m256i in, Avx2State& state) {
         _mm256_subs_epu8(back<3>(in, state.previous), _mm256_set1_epi8(char(0xF0 - 0x80)));
     const __m256i wanted =
         _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(char(0x80)));
-    state.fault = _mm256_or_si256(state.fault, _mm256_xor_si256(wanted, pairFaults));
+    state.fault =
+        _mm256_or_si256(state.fault, _mm256_and_si256(_mm256_xor_si256(wanted, pairFaults), keep));
     static constexpr auto last = [] {
         std::array<std::uint8_t, 32> bytes{};
         for (std::size_t i = 0; i < 32; ++i)
@@ -353,14 +374,23 @@ TESSALY_AVX2 inline void checkBlock(__m256i in, Avx2State& state) {
 TESSALY_AVX2 bool isWellFormedAvx2(std::string_view bytes) {
     const char* const p = bytes.data();
     const std::size_t size = bytes.size();
+    const __m256i all = _mm256_set1_epi8(char(0xFF));
     Avx2State state{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
     std::size_t at = 0;
     for (; at + 32 <= size; at += 32)
-        checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), state);
-    if (at < size) {
-        alignas(32) char rest[32] = {};
-        std::memcpy(rest, p + at, size - at);
-        checkBlock(_mm256_load_si256(reinterpret_cast<const __m256i*>(rest)), state);
+        checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), state, all);
+    if (const std::size_t rest = size - at; rest != 0) {
+        if (at != 0 && rest <= 32 - 3) {
+            const __m256i keep =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LastOf32.data() + rest));
+            state.previous = _mm256_setzero_si256();
+            checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size - 32)), state,
+                       keep);
+        } else {
+            alignas(32) char block[32] = {};
+            std::memcpy(block, p + at, rest);
+            checkBlock(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), state, all);
+        }
     }
     const __m256i fault = _mm256_or_si256(state.fault, state.open);
     return _mm256_testz_si256(fault, fault) != 0;

@@ -8,6 +8,9 @@
 
 #include <bit>
 #include <bitset>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <string>
 
@@ -528,24 +531,47 @@ private:
                   text.front() != Unit(' ') && text.back() != Unit(' ') ? text : trimSpaces(text));
     }
 
-    // Bytes, cut at one byte: the separators of eight bytes are found at once, then the fields
-    // between them taken in turn, with no guess per field of where the next one ends.
+    // Bytes, cut at one byte: the separators of a block of bytes are found at once, then the
+    // fields between them taken in turn, with no guess per field of where the next one ends.
     void cutAtByte(std::string_view line, char separator) {
         const auto* data = reinterpret_cast<const unsigned char*>(line.data());
         const std::size_t size = line.size();
-        const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
         std::size_t start = 0;
+        // The fields that end at the separators `found` marks, bit i << shift for byte `at` + i.
+        auto fieldsBefore = [&](auto found, std::size_t at, int shift) {
+            for (; found; found &= found - 1) {
+                const std::size_t end = at + std::size_t(std::countr_zero(found) >> shift);
+                field(line, start, end);
+                start = end + 1;
+            }
+        };
+#if defined(__SSE2__)
+        // Sixteen bytes at a time (every x86-64 processor has SSE2); the last block ends with the
+        // line, its bytes already seen left out.
+        if (size >= 16) {
+            const __m128i pattern = _mm_set1_epi8(separator);
+            auto separators = [&](std::size_t at) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+            };
+            std::size_t at = 0;
+            for (; at + 16 <= size; at += 16)
+                fieldsBefore(separators(at), at, 0);
+            if (at < size)
+                fieldsBefore(separators(size - 16) >> (at + 16 - size), at, 0);
+            if (start != 0) // a line without the separator gives nothing (290)
+                field(line, start, size);
+            return;
+        }
+#endif
+        const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(separator);
         for (std::size_t at = 0; at < size; at += 8) {
             const std::size_t available = size - at;
             const std::uint64_t x = CodePage::byteLanes(data + at, available) ^ pattern;
             std::uint64_t found = CodePage::zeroLanes(x & 0x7F7F7F7F7F7F7F7Full) & ~x;
             if (available < 8)
                 found &= (std::uint64_t(1) << (8 * available)) - 1;
-            for (; found; found &= found - 1) {
-                const std::size_t end = at + std::size_t(std::countr_zero(found) / 8);
-                field(line, start, end);
-                start = end + 1;
-            }
+            fieldsBefore(found, at, 3);
         }
         if (start != 0) // a line without the separator gives nothing (290)
             field(line, start, size);
