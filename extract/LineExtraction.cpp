@@ -546,19 +546,29 @@ private:
             }
         };
 #if defined(__SSE2__)
-        // Sixteen bytes at a time (every x86-64 processor has SSE2); the last block ends with the
-        // line, its bytes already seen left out.
+        // Every x86-64 processor has SSE2: the separators of 64 bytes at once, as four blocks of
+        // sixteen. After the whole groups, the last group ends with the line (or is the line's
+        // first bytes again), its bytes already seen left out.
         if (size >= 16) {
             const __m128i pattern = _mm_set1_epi8(separator);
             auto separators = [&](std::size_t at) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-                return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern)));
+                return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, pattern))));
             };
             std::size_t at = 0;
-            for (; at + 16 <= size; at += 16)
-                fieldsBefore(separators(at), at, 0);
-            if (at < size)
-                fieldsBefore(separators(size - 16) >> (at + 16 - size), at, 0);
+            for (; at + 64 <= size; at += 64)
+                fieldsBefore(separators(at) | separators(at + 16) << 16 |
+                                 separators(at + 32) << 32 | separators(at + 48) << 48,
+                             at, 0);
+            if (at < size) {
+                const std::size_t base = size >= 64 ? size - 64 : 0;
+                std::uint64_t found = 0;
+                for (std::size_t block = 0; block < 64; block += 16) {
+                    const std::size_t from = std::min(base + block, size - 16);
+                    found |= separators(from) << (from - base);
+                }
+                fieldsBefore(found >> (at - base), at, 0);
+            }
             if (start != 0) // a line without the separator gives nothing (290)
                 field(line, start, size);
             return;

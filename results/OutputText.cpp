@@ -55,17 +55,26 @@ bool needsQuotes(std::string_view bytes) {
     return false;
 }
 
-// Rows are mostly a few bytes long: fixed-size copies the compiler turns into single moves beat
-// a library call per row. Nothing outside [from, from + n) is read.
+// Rows are mostly a few bytes long, of lengths that vary from row to row: fixed-size copies the
+// compiler turns into single moves, with no branch on the length from 4 to 16 bytes, beat a
+// library call per row. Nothing outside [from, from + n) is read.
 inline void copyRowBytes(char* to, const char* from, std::size_t n) {
-    if (n > 16) {
+    if (n - 4 <= 12) {
+        // Four moves of four bytes, overlapping as needed: at 0, at n - 4 and two spread between.
+        const std::size_t last = n - 4;
+        const std::size_t second = last > 8 ? last - 8 : 0;
+        const std::size_t third = last > 4 ? last - 4 : 0;
+        std::uint32_t a, b, c, d;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + second, 4);
+        std::memcpy(&c, from + third, 4);
+        std::memcpy(&d, from + last, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + second, &b, 4);
+        std::memcpy(to + third, &c, 4);
+        std::memcpy(to + last, &d, 4);
+    } else if (n > 16) {
         std::memcpy(to, from, n);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
     } else if (n > 0) {
         to[0] = from[0];
         to[n / 2] = from[n / 2];
@@ -131,7 +140,9 @@ void RowWriter::writeRow(const RowStore& store, qsizetype index) {
     writeOutputRow(store.bytes(index));
 }
 
-bool RowWriter::finish() { return m_out.flush(); }
+bool RowWriter::finish() {
+    return m_out.flush();
+}
 
 namespace {
 
