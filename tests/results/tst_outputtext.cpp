@@ -37,8 +37,10 @@ private Q_SLOTS:
         QTest::newRow("no rows") << L{} << QStringList{} << QByteArray() << QByteArray();
         QTest::newRow("a b c") << L{"a", "b", "c"} << QStringList{} << QByteArray("a\r\nb\r\nc\r\n")
                                << QByteArray("a,b,c");
-        QTest::newRow("one row") << L{"x"} << QStringList{} << QByteArray("x\r\n") << QByteArray("x");
-        QTest::newRow("empty row alone") << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("one row") << L{"x"} << QStringList{} << QByteArray("x\r\n")
+                                 << QByteArray("x");
+        QTest::newRow("empty row alone")
+            << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
         QTest::newRow("empty row between") << L{"x", "", "z"} << QStringList{}
                                            << QByteArray("x\r\n\r\nz\r\n") << QByteArray("x,,z");
         // Quoted as spreadsheets read it back; the lines keep the text as it is.
@@ -123,8 +125,16 @@ private Q_SLOTS:
         RowWriter writer(out, RowLayout::Lines);
         writer.appendUtf8Row("ok\xC3\xA9");
         writer.appendUtf16Row(unitsOf(QStringLiteral(u"\u00E9\u0101\U0001F600")));
+        QByteArray expected("ok\xC3\xA9\r\n\xC3\xA9\xC4\x81\xF0\x9F\x98\x80\r\n");
+        // Every length, each byte in its place.
+        const std::string_view bytes = "0123456789abcdefghijklmnopqrstuvwxyz";
+        for (std::size_t length = 0; length <= bytes.size(); ++length) {
+            writer.appendUtf8Row(bytes.substr(length, bytes.size() - length));
+            expected +=
+                QByteArray(bytes.data() + length, qsizetype(bytes.size() - length)) + "\r\n";
+        }
         QVERIFY(writer.finish());
-        QCOMPARE(out.data(), QByteArray("ok\xC3\xA9\r\n\xC3\xA9\xC4\x81\xF0\x9F\x98\x80\r\n"));
+        QCOMPARE(out.data(), expected);
     }
 
     void outputLargerThanTheBufferArrivesWhole_data() {
