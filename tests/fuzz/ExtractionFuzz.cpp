@@ -4,7 +4,8 @@
 // and the rest is the file. For every input it checks that
 //   - the lines and the rows do not depend on the size of the chunks the file is read in;
 //   - a file read as UTF-8 gives the rows and reports its decoded text gives as UTF-16;
-//   - rows of bytes are well-formed UTF-8, and the two text layouts write well-formed UTF-8.
+//   - rows of bytes are well-formed UTF-8, and the two text layouts write well-formed UTF-8;
+//   - every UTF-8 validator the processor runs gives the same answer as decoding and encoding.
 // A failed check aborts, and libFuzzer keeps the input.
 
 #include "extract/CodePage.h"
@@ -154,6 +155,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray file(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString path = folder() + QStringLiteral("/in.txt");
     writeFile(path, file);
+
+    // Every validator this processor runs finds bytes well-formed exactly when writing what they
+    // read as gives them back.
+    const std::string_view bytes(file.constData(), std::size_t(file.size()));
+    const bool unchanged = CodePage::encode(CodePage::decode(bytes)) == file;
+    for (const auto validator :
+         {CodePage::Validator::Portable, CodePage::Validator::Ssse3, CodePage::Validator::Avx2})
+        check(!CodePage::canValidateWith(validator) ||
+                  CodePage::isWellFormedWith(validator, bytes) == unchanged,
+              "a validator finds bytes well-formed exactly when they survive decoding");
 
     // The reader: the whole-text rules, whatever the chunk size.
     const QStringList lines = SplitIntoLines(ReadWholeFile(path));
