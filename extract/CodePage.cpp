@@ -380,13 +380,13 @@ TESSALY_AVX2 bool isWellFormedAvx2(std::string_view bytes) {
     for (; at + 32 <= size; at += 32)
         checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at)), state, all);
     if (const std::size_t rest = size - at; rest != 0) {
-        if (at != 0 && rest <= 32 - 3) {
+        if (at != 0 && rest <= 32 - 3) { // as for SSSE3
             const __m256i keep =
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(LastOf32.data() + rest));
             state.previous = _mm256_setzero_si256();
             checkBlock(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + size - 32)), state,
                        keep);
-        } else {
+        } else { // as for SSSE3
             alignas(32) char block[32] = {};
             std::memcpy(block, p + at, rest);
             checkBlock(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), state, all);
