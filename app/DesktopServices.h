@@ -31,7 +31,7 @@ struct DesktopServices {
     explicit DesktopServices(const QString& settingsFile) : settings(settingsFile) {}
 
     MainWindowServices forWindow() {
-        return MainWindowServices{messages, settings, fileDialog, shell,     clock,      random,
+        return MainWindowServices{messages, settings, fileDialog,    shell,     clock,      random,
                                   events,   prompt,   folderBrowser, clipboard, spreadsheet};
     }
 };

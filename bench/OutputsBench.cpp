@@ -33,7 +33,9 @@ namespace {
 class ChosenPath : public FileDialog {
 public:
     QStringList getOpenFileNames(const QString&, const QString&) override { return {}; }
-    QString getSaveFileName(const QString&, const QString&, const QString&) override { return path; }
+    QString getSaveFileName(const QString&, const QString&, const QString&) override {
+        return path;
+    }
     QString path;
 };
 
@@ -64,9 +66,13 @@ void fill(RowStore& store, qsizetype rows) {
     }
 }
 
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+double seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
-double megabytes(const QString& path) { return double(QFileInfo(path).size()) / (1024.0 * 1024.0); }
+double megabytes(const QString& path) {
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
 
 } // namespace
 
@@ -112,14 +118,15 @@ int main(int argc, char** argv) {
 
     timer.restart();
     commands.PushButton8_Click();
-    std::printf("clipboard text, %lld rows: %lld characters in %.2f s\n",
-                static_cast<long long>(otherRows),
-                static_cast<long long>(QGuiApplication::clipboard()->text().size()), seconds(timer));
+    std::printf(
+        "clipboard text, %lld rows: %lld characters in %.2f s\n", static_cast<long long>(otherRows),
+        static_cast<long long>(QGuiApplication::clipboard()->text().size()), seconds(timer));
 
     timer.restart();
     commands.PushButton5_Click();
     const QStringList books = QDir(spreadsheet.folder()).entryList({QStringLiteral("*.xlsx")});
-    const QString book = books.isEmpty() ? QString() : QDir(spreadsheet.folder()).filePath(books.first());
+    const QString book =
+        books.isEmpty() ? QString() : QDir(spreadsheet.folder()).filePath(books.first());
     std::printf("workbook, %lld rows: %.1f MB in %.2f s\n", static_cast<long long>(otherRows),
                 megabytes(book), seconds(timer));
     std::printf("(events were processed %d times while the commands yielded)\n",

@@ -9,7 +9,9 @@ void printErrorLine(const QString& text) {
     std::fflush(stderr);
 }
 
-int ArgumentFileList::entryCount() const { return int(m_files.size()); }
+int ArgumentFileList::entryCount() const {
+    return int(m_files.size());
+}
 
 std::optional<QString> ArgumentFileList::entryText(int index) const {
     if (index < 1 || index > m_files.size())

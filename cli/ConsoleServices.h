@@ -58,7 +58,8 @@ private:
 // stop a run whose output can no longer be written: `shouldStop` is asked there.
 class ConsoleEvents : public EventQueue {
 public:
-    explicit ConsoleEvents(std::function<bool()> shouldStop) : m_shouldStop(std::move(shouldStop)) {}
+    explicit ConsoleEvents(std::function<bool()> shouldStop)
+        : m_shouldStop(std::move(shouldStop)) {}
     void yield() override;
 
 private:

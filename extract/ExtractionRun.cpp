@@ -43,8 +43,8 @@ RunOutcome runExtraction(const ExtractionRunServices& services, CommandRun& run)
     auto busy = [&] { services.pointer.setPointer(PointerShape::Hourglass); };
     auto idle = [&] { services.pointer.setPointer(PointerShape::Default); };
 
-    busy(); // 100
-    if (services.files.entryCount() == 0) { // 102
+    busy();                                              // 100
+    if (services.files.entryCount() == 0) {              // 102
         services.messages.inform(RunText::NoFilesAdded); // 308
         idle();                                          // 310
         return RunOutcome::NoFiles;

@@ -50,7 +50,8 @@ RunOutcome runExtraction(const ExtractionRunServices& services, CommandRun& run)
 // The run's own messages.
 namespace RunText {
 inline const QString NoFilesAdded = QStringLiteral("No files added.");
-inline const QString ForgotStartPosition = QStringLiteral("You forgot to input the start position.");
+inline const QString ForgotStartPosition =
+    QStringLiteral("You forgot to input the start position.");
 inline const QString ForgotStartCharacters =
     QStringLiteral("You forgot to input the start character(s).");
 inline const QString ForgotEndPosition = QStringLiteral("You forgot to input the end position.");

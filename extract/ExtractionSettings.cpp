@@ -18,9 +18,9 @@ ExtractionSettings SettingsControlsState::toSettings() const {
     else if (option[4])
         s.endRule = EndpointRule::Marker;
 
-    static constexpr DelimiterChoice choices[] = {DelimiterChoice::Space, DelimiterChoice::CommaSpace,
-                                                  DelimiterChoice::Comma, DelimiterChoice::Tab,
-                                                  DelimiterChoice::Other};
+    static constexpr DelimiterChoice choices[] = {
+        DelimiterChoice::Space, DelimiterChoice::CommaSpace, DelimiterChoice::Comma,
+        DelimiterChoice::Tab, DelimiterChoice::Other};
     for (int i = 0; i < 5; ++i) {
         if (option[7 + i]) {
             s.delimiter = choices[i];

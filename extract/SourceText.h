@@ -182,7 +182,8 @@ private:
 // StepFailure on errors of opening or reading; lines handed out before a read error stay handed
 // out.
 template <class OnLine>
-void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkBytes = SourceChunkBytes) {
+void readSourceLines(const QString& path, OnLine&& onLine,
+                     std::size_t chunkBytes = SourceChunkBytes) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:

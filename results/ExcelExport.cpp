@@ -78,13 +78,15 @@ void exportListToSpreadsheet(const ListData& list, const ExcelExportServices& se
         if (c == 1) {
             run.step(122, [&] { filled = !list.rowText(1).isEmpty(); });
             if (filled) {
-                place(124, 1, i, [&] { return list.headerText(c); }, true);
+                place(
+                    124, 1, i, [&] { return list.headerText(c); }, true);
                 ++i; // 126
             }
         } else {
             run.step(128, [&] { filled = !list.subItemText(1, c - 1).isEmpty(); });
             if (filled) {
-                place(130, 1, i, [&] { return list.headerText(c); }, true);
+                place(
+                    130, 1, i, [&] { return list.headerText(c); }, true);
                 ++i; // 132
             }
         }
@@ -114,16 +116,18 @@ void exportListToSpreadsheet(const ListData& list, const ExcelExportServices& se
                 if (c == 1) {
                     run.step(152, [&] { filled = !list.rowText(r).isEmpty(); });
                     if (filled) {
-                        place(154, row, i, [&] { return list.rowText(r); }, false);
+                        place(
+                            154, row, i, [&] { return list.rowText(r); }, false);
                         ++i; // 156
                     }
                 } else {
                     run.step(158, [&] { filled = !list.subItemText(r, c - 1).isEmpty(); });
                     if (filled) {
                         // Later columns lose every "=", so that nothing there reads as a formula.
-                        place(160, row, i,
-                              [&] { return list.subItemText(r, c - 1).remove(QLatin1Char('=')); },
-                              false);
+                        place(
+                            160, row, i,
+                            [&] { return list.subItemText(r, c - 1).remove(QLatin1Char('=')); },
+                            false);
                         ++i; // 162
                     }
                 }

@@ -34,16 +34,22 @@ QString RowStoreList::headerText(int column) const {
     return ResultsHeader;
 }
 
-qsizetype RowStoreList::rowCount() const { return m_store.size(); }
+qsizetype RowStoreList::rowCount() const {
+    return m_store.size();
+}
 
-QString RowStoreList::rowText(qsizetype row) const { return m_store.text(indexOf(row)); }
+QString RowStoreList::rowText(qsizetype row) const {
+    return m_store.text(indexOf(row));
+}
 
 QString RowStoreList::subItemText(qsizetype row, int) const {
     indexOf(row);
     outOfBounds(); // the results list has no sub-items
 }
 
-bool RowStoreList::isChecked(qsizetype row) const { return m_store.isChecked(indexOf(row)); }
+bool RowStoreList::isChecked(qsizetype row) const {
+    return m_store.isChecked(indexOf(row));
+}
 
 qsizetype RowStoreList::cellLength(qsizetype row, int column) const {
     const qsizetype index = indexOf(row);

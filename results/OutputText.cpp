@@ -131,7 +131,9 @@ void RowWriter::writeRow(const RowStore& store, qsizetype index) {
     writeOutputRow(store.bytes(index));
 }
 
-bool RowWriter::finish() { return m_out.flush(); }
+bool RowWriter::finish() {
+    return m_out.flush();
+}
 
 namespace {
 

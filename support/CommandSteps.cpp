@@ -13,8 +13,7 @@ QString applicationErrorText(const QString& handler, int step, const QString& de
 void MessageBoxErrorReporter::reportApplicationError(const QString& handler, int step,
                                                      const QString& description) {
     m_boxes.show(applicationErrorText(handler, step, description),
-                 QStringLiteral("Application Error"), MessageIcon::Exclamation,
-                 MessageButtons::Ok);
+                 QStringLiteral("Application Error"), MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
 void CommandRun::fail(int number, const QString& description) {
@@ -25,4 +24,6 @@ void CommandRun::fail(int number, const QString& description) {
     m_reporter.reportApplicationError(m_handler, number, description);
 }
 
-QString CommandRun::outOfMemoryText() { return ErrorText::OutOfMemory; }
+QString CommandRun::outOfMemoryText() {
+    return ErrorText::OutOfMemory;
+}

@@ -24,7 +24,8 @@ public:
                                         const QString& description) = 0;
 };
 
-// The text of the "Application Error" box for a failed step of `handler` (e.g. "PushButton7_Click").
+// The text of the "Application Error" box for a failed step of `handler` (e.g.
+// "PushButton7_Click").
 QString applicationErrorText(const QString& handler, int step, const QString& description);
 
 // ReportApplicationError: the modal "Application Error" box, exclamation icon, one OK button.
@@ -77,7 +78,8 @@ private:
 
 // Runs a whole click command: `body(run)` with a fresh CommandRun. A CommandAborted from a yield
 // ends it quietly, since the program is ending anyway.
-template <class Body> void executeCommand(ErrorReporter& reporter, const QString& handler, Body&& body) {
+template <class Body>
+void executeCommand(ErrorReporter& reporter, const QString& handler, Body&& body) {
     CommandRun run(reporter, handler);
     try {
         std::forward<Body>(body)(run);

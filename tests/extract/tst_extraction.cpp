@@ -39,7 +39,8 @@ public:
 // Records reports as "description@step".
 class RecordingReporter : public ErrorReporter {
 public:
-    void reportApplicationError(const QString& handler, int step, const QString& description) override {
+    void reportApplicationError(const QString& handler, int step,
+                                const QString& description) override {
         QCOMPARE(handler, QStringLiteral("PushButton7_Click"));
         reports << description + QLatin1Char('@') + QString::number(step);
     }
@@ -165,7 +166,10 @@ private Q_SLOTS:
         row("marker matches a stray byte's character", position("M\u20AC", "M;"), "a\x80x;", {"x"});
         row("marker absent", position("M\u4E2D", "M;"), "a\x80x;", none);
         row("UTF-16 keeps BOM as position 1", position("N1", "N2"),
-            QByteArray("\xFF\xFE" "a\0b\0\n\0c\0d\0", 12), {bom + "a", "cd"});
+            QByteArray("\xFF\xFE"
+                       "a\0b\0\n\0c\0d\0",
+                       12),
+            {bom + "a", "cd"});
         row("UTF-16 marker outside the code page", position("M\u4E2D", "M;"),
             QByteArray("\xFF\xFE"
                        "\x2D\x4E"
@@ -210,7 +214,8 @@ private Q_SLOTS:
         row("marker is not part of a character", position("M\u00A9", "N1"), "\xC3\xA9x\xA9y",
             {"y"});
         // By delimiter.
-        row("space", delimited(DelimiterChoice::Space), "one two  three\nsingle", {"one", "two", "three"});
+        row("space", delimited(DelimiterChoice::Space), "one two  three\nsingle",
+            {"one", "two", "three"});
         row("comma empty field", delimited(DelimiterChoice::Comma), "a,,b", {"a", "b"});
         row("comma space field", delimited(DelimiterChoice::Comma), "a, ,b", {"a", "", "b"});
         row("comma trims spaces", delimited(DelimiterChoice::Comma), " a , b ", {"a", "b"});
@@ -265,15 +270,21 @@ private Q_SLOTS:
         QTest::addColumn<ExtractionSettings>("settings");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QStringList>("reports");
-        QTest::newRow("start number empty") << position("N", "N5") << RunText::ForgotStartPosition << QStringList{};
-        QTest::newRow("start marker empty") << position("M", "N5") << RunText::ForgotStartCharacters << QStringList{};
-        QTest::newRow("end number empty") << position("N1", "N") << RunText::ForgotEndPosition << QStringList{};
-        QTest::newRow("end marker empty") << position("N1", "M") << RunText::ForgotEndCharacter << QStringList{};
-        QTest::newRow("start after end") << position("N6", "N5") << RunText::EndBeforeStart << QStringList{};
+        QTest::newRow("start number empty")
+            << position("N", "N5") << RunText::ForgotStartPosition << QStringList{};
+        QTest::newRow("start marker empty")
+            << position("M", "N5") << RunText::ForgotStartCharacters << QStringList{};
+        QTest::newRow("end number empty")
+            << position("N1", "N") << RunText::ForgotEndPosition << QStringList{};
+        QTest::newRow("end marker empty")
+            << position("N1", "M") << RunText::ForgotEndCharacter << QStringList{};
+        QTest::newRow("start after end")
+            << position("N6", "N5") << RunText::EndBeforeStart << QStringList{};
         QTest::newRow("one space as start number")
             << position("N ", "N5") << RunText::EndBeforeStart << QStringList{"Type mismatch@152"};
         QTest::newRow("end number too large")
-            << position("N1", "N3000000000") << RunText::EndBeforeStart << QStringList{"Overflow@152"};
+            << position("N1", "N3000000000") << RunText::EndBeforeStart
+            << QStringList{"Overflow@152"};
     }
 
     void warnings() {
@@ -412,7 +423,8 @@ private Q_SLOTS:
     void delimiterMatchesTheRuleOnRandomLines() {
         QRandomGenerator random(8122026);
         const char alphabet[] = {'a', 'b', ' ', ',', '-', 'x', '\t'};
-        for (const QString& separator : {QStringLiteral(","), QStringLiteral("--"), QStringLiteral(" ")}) {
+        for (const QString& separator :
+             {QStringLiteral(","), QStringLiteral("--"), QStringLiteral(" ")}) {
             Harness h;
             h.settings.settings = delimited(DelimiterChoice::Other, separator);
             QByteArray content;

@@ -49,7 +49,8 @@ private Q_SLOTS:
         const QString b = QStringLiteral("/data/b.txt");
         const QString page = QStringLiteral("/data/page.html");
         QTest::newRow("cancel adds nothing") << QStringList() << QStringList() << QStringList();
-        QTest::newRow("cancel keeps what is listed") << QStringList{a} << QStringList() << QStringList{a};
+        QTest::newRow("cancel keeps what is listed")
+            << QStringList{a} << QStringList() << QStringList{a};
         QTest::newRow("one file") << QStringList() << QStringList{a} << QStringList{a};
         QTest::newRow("several in the dialog's order")
             << QStringList() << QStringList{page, b, a} << QStringList{page, b, a};
@@ -103,8 +104,8 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(list), QStringList{QStringLiteral("/data/a.txt")});
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Application Error"));
-        QVERIFY(boxes.shown[0].text.startsWith(
-            QStringLiteral("Device I/O error\r\nin Corbindale11/7/2013.Form1.PushButton1_Click at line 108\r\r")));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral(
+            "Device I/O error\r\nin Corbindale11/7/2013.Form1.PushButton1_Click at line 108\r\r")));
     }
 
     void clearList_data() {
@@ -179,8 +180,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.setCurrentIndex(list.model()->index(2, 0));
         QTest::keyClick(&list, Qt::Key_Delete);
-        QCOMPARE(entriesOf(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b"),
-                                               QStringLiteral("/d")}));
+        QCOMPARE(entriesOf(list),
+                 (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/d")}));
         QTest::keyClick(&list, Qt::Key_Delete);
         QCOMPARE(entriesOf(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
         doubleClickAt(list.viewport(), QPoint(20, list.viewport()->height() - 10));
@@ -286,9 +287,10 @@ private Q_SLOTS:
         QCOMPARE(list.model()->columnCount(), 1);
         QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File(s)"));
         QVERIFY(!list.isHeaderHidden());
-        QCOMPARE(list.toolTip(),
-                 QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
-                                "to right and out of window to reveal full names."));
+        QCOMPARE(
+            list.toolTip(),
+            QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
+                           "to right and out of window to reveal full names."));
         QVERIFY(!list.acceptDrops());
         list.setColumnWidthTwips(7000);
         QCOMPARE(list.columnWidth(0), qRound(7000 * list.logicalDpiX() / 1440.0));
@@ -305,7 +307,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("name") << QStringLiteral("/name");
+        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("name")
+                              << QStringLiteral("/name");
         QTest::newRow("folder") << QStringLiteral("/data") << QStringLiteral("a.txt")
                                 << QStringLiteral("/data/a.txt");
         QTest::newRow("nested folder, spaces")
@@ -327,7 +330,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("repaired");
         QTest::newRow("doubled root") << QStringLiteral("//a.txt") << QStringLiteral("/a.txt");
         QTest::newRow("tripled root") << QStringLiteral("///a.txt") << QStringLiteral("/a.txt");
-        QTest::newRow("plain path") << QStringLiteral("/data/a.txt") << QStringLiteral("/data/a.txt");
+        QTest::newRow("plain path")
+            << QStringLiteral("/data/a.txt") << QStringLiteral("/data/a.txt");
         QTest::newRow("empty") << QString() << QString();
     }
     void repairEntryPath() {

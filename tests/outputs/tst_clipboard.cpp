@@ -16,13 +16,13 @@ private Q_SLOTS:
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<Checks>("checked");
         QTest::addColumn<QString>("text");
-        QTest::newRow("trailing spaces go") << 1 << Rows{{"abc"}, {"x "}} << Checks{true, true}
-                                            << QStringLiteral("abc\r\nx\r\n");
+        QTest::newRow("trailing spaces go")
+            << 1 << Rows{{"abc"}, {"x "}} << Checks{true, true} << QStringLiteral("abc\r\nx\r\n");
         QTest::newRow("a row of spaces is an empty line")
             << 1 << Rows{{"   "}} << Checks{true} << QStringLiteral("\r\n");
-        QTest::newRow("two columns padded") << 2 << Rows{{"ab", "1"}, {"abcd", "2"}}
-                                            << Checks{true, true}
-                                            << QStringLiteral("ab  \t1\r\nabcd\t2\r\n");
+        QTest::newRow("two columns padded")
+            << 2 << Rows{{"ab", "1"}, {"abcd", "2"}} << Checks{true, true}
+            << QStringLiteral("ab  \t1\r\nabcd\t2\r\n");
         QTest::newRow("unchecked rows count for the widths")
             << 2 << Rows{{"abcdef", "0"}, {"ab", "1"}} << Checks{false, true}
             << QStringLiteral("ab    \t1\r\n");
@@ -34,11 +34,11 @@ private Q_SLOTS:
         QTest::newRow("an empty last cell keeps the TAB before it")
             << 2 << Rows{{"a", ""}, {"abc", "x"}} << Checks{true, true}
             << QStringLiteral("a  \t\r\nabc\tx\r\n");
-        QTest::newRow("spaces inside are kept") << 1 << Rows{{" a  b"}} << Checks{true}
-                                                << QStringLiteral(" a  b\r\n");
-        QTest::newRow("three columns") << 3 << Rows{{"a", "bb", "c"}, {"aaa", "b", ""}}
-                                       << Checks{true, true}
-                                       << QStringLiteral("a  \tbb\tc\r\naaa\tb \t\r\n");
+        QTest::newRow("spaces inside are kept")
+            << 1 << Rows{{" a  b"}} << Checks{true} << QStringLiteral(" a  b\r\n");
+        QTest::newRow("three columns")
+            << 3 << Rows{{"a", "bb", "c"}, {"aaa", "b", ""}} << Checks{true, true}
+            << QStringLiteral("a  \tbb\tc\r\naaa\tb \t\r\n");
     }
     void checkedRowsBecomePaddedLines() {
         QFETCH(int, columns);
@@ -56,7 +56,8 @@ private Q_SLOTS:
 
         CopyListToClipboard(list, clipboard, events);
 
-        QCOMPARE(clipboard.operations, (QStringList{QStringLiteral("clear"), QStringLiteral("set:") + text}));
+        QCOMPARE(clipboard.operations,
+                 (QStringList{QStringLiteral("clear"), QStringLiteral("set:") + text}));
         QCOMPARE(clipboard.text, text);
     }
 
@@ -86,9 +87,10 @@ private Q_SLOTS:
 
         QCOMPARE(h.clipboard.operations, operations);
         QCOMPARE(h.boxes.shown.size(), 1);
-        QCOMPARE(h.boxes.shown[0].text,
-                 QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
-                                "where you normally type and press Ctrl+V to paste the clipboard."));
+        QCOMPARE(
+            h.boxes.shown[0].text,
+            QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
+                           "where you normally type and press Ctrl+V to paste the clipboard."));
         QCOMPARE(h.boxes.shown[0].title, QStringLiteral("Tessaly"));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::Ok);

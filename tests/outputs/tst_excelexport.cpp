@@ -23,8 +23,7 @@ private Q_SLOTS:
             << QStringList{"10", "x", "=1+1"} << Checks{true, true, true}
             << QStringList{"header A1=Results", "cell A2=10", "cell A3=x", "cell A4==1+1"};
         QTest::newRow("none checked: the header alone")
-            << QStringList{"a", "b"} << Checks{false, false}
-            << QStringList{"header A1=Results"};
+            << QStringList{"a", "b"} << Checks{false, false} << QStringList{"header A1=Results"};
         QTest::newRow("only the second checked: its own sheet row")
             << QStringList{"a", "b", "c"} << Checks{false, true, false}
             << QStringList{"header A1=Results", "cell A3=b"};
@@ -58,17 +57,17 @@ private Q_SLOTS:
 
     void severalColumnsPackFilledCellsLeftAndDropEqualsSigns() {
         TableList list({"A", "B", "C"});
-        list.add({"1", "", "=3"});          // row 1 decides the headers: B has none
-        list.add({"", "y", "a=b=c"});       // empty cells take no column
-        list.add({"skipped", "z"}, false);  // unchecked: row 4 stays empty
-        list.add({"=x", "=", "w"});         // "=" alone becomes an empty text
+        list.add({"1", "", "=3"});         // row 1 decides the headers: B has none
+        list.add({"", "y", "a=b=c"});      // empty cells take no column
+        list.add({"skipped", "z"}, false); // unchecked: row 4 stays empty
+        list.add({"=x", "=", "w"});        // "=" alone becomes an empty text
         OutputsHarness h;
         CommandRun run(h.reporter, QStringLiteral("PushButton5_Click"));
 
         exportListToSpreadsheet(list, {h.spreadsheet, h.boxes, h.events}, run);
 
         const QStringList cells{"header A1=A", "header B1=C", "cell A2=1", "cell B2=3", "cell A3=y",
-                                "cell B3=abc", "cell A5==x", "cell B5=", "cell C5=w"};
+                                "cell B3=abc", "cell A5==x",  "cell B5=",  "cell C5=w"};
         QCOMPARE(h.spreadsheet.calls, Opening + cells + Closing);
         // Once per column for the headers, once per row, once per cell of a checked row.
         QCOMPARE(h.events.yields, 3 + 4 + 3 * 3);
@@ -78,10 +77,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failCreate");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("report");
-        QTest::newRow("no application") << true << QStringList{"create"}
-                                        << QStringLiteral("108: No spreadsheet application");
-        QTest::newRow("no workbook") << false << QStringList{"create", "workbook"}
-                                     << QStringLiteral("110: No workbook");
+        QTest::newRow("no application")
+            << true << QStringList{"create"} << QStringLiteral("108: No spreadsheet application");
+        QTest::newRow("no workbook")
+            << false << QStringList{"create", "workbook"} << QStringLiteral("110: No workbook");
     }
     void withoutAnApplicationTheExportEndsAfterOneReport() {
         QFETCH(bool, failCreate);

@@ -37,8 +37,10 @@ private Q_SLOTS:
         QTest::newRow("no rows") << L{} << QStringList{} << QByteArray() << QByteArray();
         QTest::newRow("a b c") << L{"a", "b", "c"} << QStringList{} << QByteArray("a\r\nb\r\nc\r\n")
                                << QByteArray("a,b,c");
-        QTest::newRow("one row") << L{"x"} << QStringList{} << QByteArray("x\r\n") << QByteArray("x");
-        QTest::newRow("empty row alone") << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
+        QTest::newRow("one row") << L{"x"} << QStringList{} << QByteArray("x\r\n")
+                                 << QByteArray("x");
+        QTest::newRow("empty row alone")
+            << L{""} << QStringList{} << QByteArray("\r\n") << QByteArray();
         QTest::newRow("empty row between") << L{"x", "", "z"} << QStringList{}
                                            << QByteArray("x\r\n\r\nz\r\n") << QByteArray("x,,z");
         // Quoted as spreadsheets read it back; the lines keep the text as it is.

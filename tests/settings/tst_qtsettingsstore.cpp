@@ -55,7 +55,8 @@ private Q_SLOTS:
     void absentKeyGivesTheDefault() {
         QTemporaryDir dir;
         QtSettingsStore store(dir.filePath(QStringLiteral("s.conf")));
-        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")), QStringLiteral("1"));
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")),
+                 QStringLiteral("1"));
         store.WriteSetting(QStringLiteral("Text1"), QString());
         QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")), QString(""));
     }
@@ -96,7 +97,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("[Tessaly]\nExtension=*.htm\n"));
         QtSettingsStore again;
-        QCOMPARE(again.ReadSetting(QStringLiteral("Extension"), QString()), QStringLiteral("*.htm"));
+        QCOMPARE(again.ReadSetting(QStringLiteral("Extension"), QString()),
+                 QStringLiteral("*.htm"));
     }
 
 private:

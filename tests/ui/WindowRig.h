@@ -45,8 +45,8 @@ struct WindowRig {
 
     // Builds the window (a closed window ends the program: yields then stop the command).
     MainWindow& create() {
-        window = std::make_unique<MainWindow>(
-            services(), programFolder.isEmpty() ? folder.path() : programFolder);
+        window = std::make_unique<MainWindow>(services(), programFolder.isEmpty() ? folder.path()
+                                                                                  : programFolder);
         QObject::connect(window.get(), &MainWindow::ending, window.get(),
                          [this] { events.setEnding(); });
         return *window;
