@@ -274,10 +274,14 @@ void engineFigures(const QString& path) {
     const auto N = EndpointRule::Number;
     const auto M = EndpointRule::Marker;
     engine("delimiter comma", commaSettings());
-    engine("position number 4, number 5", positionSettings(N, "4", N, "5"));
-    engine("position number 4, marker \",\"", positionSettings(N, "4", M, ","));
-    engine("position marker \",\", number 12", positionSettings(M, ",", N, "12"));
-    engine("position marker \",\", marker \",\"", positionSettings(M, ",", M, ","));
+    engine("position number 4, number 5",
+           positionSettings(N, QStringLiteral("4"), N, QStringLiteral("5")));
+    engine("position number 4, marker \",\"",
+           positionSettings(N, QStringLiteral("4"), M, QStringLiteral(",")));
+    engine("position marker \",\", number 12",
+           positionSettings(M, QStringLiteral(","), N, QStringLiteral("12")));
+    engine("position marker \",\", marker \",\"",
+           positionSettings(M, QStringLiteral(","), M, QStringLiteral(",")));
 }
 
 // The bytes of `from` (at most `limit`) as one line: every LF turned into ';'.

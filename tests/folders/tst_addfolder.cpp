@@ -43,23 +43,38 @@ private slots:
         QTest::addColumn<bool>("recurse");
         QTest::addColumn<QStringList>("folders");
 
-        QTest::newRow("level order") << QStringList{"r1", "r2", "A/a1", "A/A1/x", "B/b1"} << true
-                                     << QStringList{"", "A/", "B/", "A/A1/"};
+        QTest::newRow("level order")
+            << QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("A/a1"),
+                           QStringLiteral("A/A1/x"), QStringLiteral("B/b1")}
+            << true
+            << QStringList{QStringLiteral(""), QStringLiteral("A/"), QStringLiteral("B/"),
+                           QStringLiteral("A/A1/")};
         QTest::newRow("children grouped by parent")
-            << QStringList{"B/X/", "A/Z/", "A/Y/", "A/Y/deep/"} << true
-            << QStringList{"", "A/", "B/", "A/Y/", "A/Z/", "B/X/", "A/Y/deep/"};
+            << QStringList{QStringLiteral("B/X/"), QStringLiteral("A/Z/"), QStringLiteral("A/Y/"),
+                           QStringLiteral("A/Y/deep/")}
+            << true << QStringList{QStringLiteral(""),         QStringLiteral("A/"),
+                                   QStringLiteral("B/"),       QStringLiteral("A/Y/"),
+                                   QStringLiteral("A/Z/"),     QStringLiteral("B/X/"),
+                                   QStringLiteral("A/Y/deep/")};
         QTest::newRow("children only")
-            << QStringList{"A/A1/x", "B/"} << false << QStringList{"", "A/", "B/"};
+            << QStringList{QStringLiteral("A/A1/x"), QStringLiteral("B/")} << false
+            << QStringList{QStringLiteral(""), QStringLiteral("A/"), QStringLiteral("B/")};
         QTest::newRow("hidden folders not entered")
-            << QStringList{".hidden/f", "V/.cache/g", "V/v"} << true << QStringList{"", "V/"};
+            << QStringList{QStringLiteral(".hidden/f"), QStringLiteral("V/.cache/g"),
+                           QStringLiteral("V/v")}
+            << true << QStringList{QStringLiteral(""), QStringLiteral("V/")};
         QTest::newRow("tilde folder walked")
-            << QStringList{"~old/f"} << true << QStringList{"", "~old/"};
-        QTest::newRow("empty folder") << QStringList{} << true << QStringList{""};
-        QTest::newRow("deep chain") << QStringList{"a/b/c/d/"} << true
-                                    << QStringList{"", "a/", "a/b/", "a/b/c/", "a/b/c/d/"};
+            << QStringList{QStringLiteral("~old/f")} << true
+            << QStringList{QStringLiteral(""), QStringLiteral("~old/")};
+        QTest::newRow("empty folder") << QStringList{} << true << QStringList{QStringLiteral("")};
+        QTest::newRow("deep chain")
+            << QStringList{QStringLiteral("a/b/c/d/")} << true
+            << QStringList{QStringLiteral(""), QStringLiteral("a/"), QStringLiteral("a/b/"),
+                           QStringLiteral("a/b/c/"), QStringLiteral("a/b/c/d/")};
         QTest::newRow("names with question marks and spaces")
-            << QStringList{"what?/f", "two words/g"} << true
-            << QStringList{"", "two words/", "what?/"};
+            << QStringList{QStringLiteral("what?/f"), QStringLiteral("two words/g")} << true
+            << QStringList{QStringLiteral(""), QStringLiteral("two words/"),
+                           QStringLiteral("what?/")};
     }
     void collectSubfolders() {
         QFETCH(QStringList, tree);
@@ -80,19 +95,29 @@ private slots:
         QTest::addColumn<QStringList>("entries");
 
         QTest::newRow("level order, then name order")
-            << QStringList{"r2", "r1", "A/a1", "A/A1/x", "B/b1"} << "*.*"
-            << QStringList{"r1", "r2", "A/a1", "B/b1", "A/A1/x"};
+            << QStringList{QStringLiteral("r2"), QStringLiteral("r1"), QStringLiteral("A/a1"),
+                           QStringLiteral("A/A1/x"), QStringLiteral("B/b1")}
+            << "*.*"
+            << QStringList{QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("A/a1"),
+                           QStringLiteral("B/b1"), QStringLiteral("A/A1/x")};
         QTest::newRow("hidden files kept")
-            << QStringList{".h", "d/.x", "d/y"} << "*.*" << QStringList{".h", "d/.x", "d/y"};
+            << QStringList{QStringLiteral(".h"), QStringLiteral("d/.x"), QStringLiteral("d/y")}
+            << "*.*"
+            << QStringList{QStringLiteral(".h"), QStringLiteral("d/.x"), QStringLiteral("d/y")};
         QTest::newRow("tilde names left out, tilde folders walked")
-            << QStringList{"~report.txt", "ok.txt", "~old/in.txt"} << "*.*"
-            << QStringList{"ok.txt", "~old/in.txt"};
+            << QStringList{QStringLiteral("~report.txt"), QStringLiteral("ok.txt"),
+                           QStringLiteral("~old/in.txt")}
+            << "*.*" << QStringList{QStringLiteral("ok.txt"), QStringLiteral("~old/in.txt")};
         QTest::newRow("names without a dot under *.*")
-            << QStringList{"README", "a.b.c"} << "*.*" << QStringList{"README", "a.b.c"};
-        QTest::newRow("wildcards inside the answer") << QStringList{"a.htm", "b.html", "c.txt"}
-                                                     << "*.htm*" << QStringList{"a.htm", "b.html"};
+            << QStringList{QStringLiteral("README"), QStringLiteral("a.b.c")} << "*.*"
+            << QStringList{QStringLiteral("README"), QStringLiteral("a.b.c")};
+        QTest::newRow("wildcards inside the answer")
+            << QStringList{QStringLiteral("a.htm"), QStringLiteral("b.html"),
+                           QStringLiteral("c.txt")}
+            << "*.htm*" << QStringList{QStringLiteral("a.htm"), QStringLiteral("b.html")};
         QTest::newRow("files in a hidden folder stay out")
-            << QStringList{".git/config", "x"} << "*.*" << QStringList{"x"};
+            << QStringList{QStringLiteral(".git/config"), QStringLiteral("x")} << "*.*"
+            << QStringList{QStringLiteral("x")};
     }
     void walk() {
         QFETCH(QStringList, tree);
@@ -116,83 +141,94 @@ private slots:
     }
 
     void linksToFoldersAreNotEntered() {
-        TempTree t({"A/f", "B/g"});
-        QCOMPARE(::symlink("..", t.path("A/loop").toLocal8Bit().constData()), 0);
-        QCOMPARE(::symlink(".", t.path("A/self").toLocal8Bit().constData()), 0);
-        QCOMPARE(::symlink("f", t.path("A/linkedfile").toLocal8Bit().constData()), 0);
-        QCOMPARE(::symlink("nowhere", t.path("A/dangling").toLocal8Bit().constData()), 0);
-        QCOMPARE(::symlink(t.path("B").toLocal8Bit().constData(),
-                           t.path("toB").toLocal8Bit().constData()),
+        TempTree t({QStringLiteral("A/f"), QStringLiteral("B/g")});
+        QCOMPARE(::symlink("..", t.path(QStringLiteral("A/loop")).toLocal8Bit().constData()), 0);
+        QCOMPARE(::symlink(".", t.path(QStringLiteral("A/self")).toLocal8Bit().constData()), 0);
+        QCOMPARE(::symlink("f", t.path(QStringLiteral("A/linkedfile")).toLocal8Bit().constData()),
+                 0);
+        QCOMPARE(
+            ::symlink("nowhere", t.path(QStringLiteral("A/dangling")).toLocal8Bit().constData()),
+            0);
+        QCOMPARE(::symlink(t.path(QStringLiteral("B")).toLocal8Bit().constData(),
+                           t.path(QStringLiteral("toB")).toLocal8Bit().constData()),
                  0);
 
         FakeEventQueue events;
         // Each file once; links to folders are not walked, a link to a file counts as a file.
-        QCOMPARE(walkEntries(t.root(), QStringLiteral("*.*"), events),
-                 t.full({"A/f", "A/linkedfile", "B/g"}));
+        QCOMPARE(
+            walkEntries(t.root(), QStringLiteral("*.*"), events),
+            t.full({QStringLiteral("A/f"), QStringLiteral("A/linkedfile"), QStringLiteral("B/g")}));
     }
 
     void specialFilesAreNotListed() {
-        TempTree t({"plain"});
-        QCOMPARE(::mkfifo(t.path("pipe").toLocal8Bit().constData(), 0600), 0);
-        QCOMPARE(ListFolderFiles(t.root(), QStringLiteral("*.*")), QStringList{"plain"});
+        TempTree t({QStringLiteral("plain")});
+        QCOMPARE(::mkfifo(t.path(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600), 0);
+        QCOMPARE(ListFolderFiles(t.root(), QStringLiteral("*.*")),
+                 QStringList{QStringLiteral("plain")});
     }
 
     void unrepresentableFolderNamesAreNotEntered() {
         // A name whose bytes are not valid in the file-name encoding cannot be turned into a
         // path the walk could open again.
-        TempTree t({"ok/a"});
+        TempTree t({QStringLiteral("ok/a")});
         const QByteArray bad = QFile::encodeName(t.root()) + QByteArray("/bad\xff");
         QCOMPARE(::mkdir(bad.constData(), 0700), 0);
         std::FILE* inside = std::fopen((bad + "/inside").constData(), "w");
         QVERIFY(inside);
         std::fclose(inside);
         FakeEventQueue events;
-        QCOMPARE(walkEntries(t.root(), QStringLiteral("*.*"), events), t.full({"ok/a"}));
+        QCOMPARE(walkEntries(t.root(), QStringLiteral("*.*"), events),
+                 t.full({QStringLiteral("ok/a")}));
     }
 
     void unreadableFolderIsSkipped() {
         if (::geteuid() == 0)
             QSKIP("Permissions do not stop the superuser from reading a folder.");
-        TempTree t({"a", "locked/secret", "open/b", "open/deeper/c"});
-        QVERIFY(QFile::setPermissions(t.path("locked"), QFileDevice::Permissions()));
+        TempTree t({QStringLiteral("a"), QStringLiteral("locked/secret"), QStringLiteral("open/b"),
+                    QStringLiteral("open/deeper/c")});
+        QVERIFY(
+            QFile::setPermissions(t.path(QStringLiteral("locked")), QFileDevice::Permissions()));
         FakeEventQueue events;
         FolderReadProblems problems;
         const QStringList entries = walkEntries(t.root(), QStringLiteral("*.*"), events, &problems);
-        QFile::setPermissions(t.path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                    QFileDevice::ExeOwner);
-        QCOMPARE(entries, t.full({"a", "open/b", "open/deeper/c"}));
+        QFile::setPermissions(t.path(QStringLiteral("locked")), QFileDevice::ReadOwner |
+                                                                    QFileDevice::WriteOwner |
+                                                                    QFileDevice::ExeOwner);
+        QCOMPARE(entries, t.full({QStringLiteral("a"), QStringLiteral("open/b"),
+                                  QStringLiteral("open/deeper/c")}));
         QVERIFY(!problems.isEmpty());
         QCOMPARE(problems.first().description, ErrorText::PermissionDenied);
-        QVERIFY(problems.first().folder.startsWith(t.path("locked")));
+        QVERIFY(problems.first().folder.startsWith(t.path(QStringLiteral("locked"))));
     }
 
     void folderVanishingDuringTheWalk() {
-        TempTree t({"A/a1", "B/b1", "C/c1"});
+        TempTree t({QStringLiteral("A/a1"), QStringLiteral("B/b1"), QStringLiteral("C/c1")});
         FakeEventQueue events;
         // Meanwhile (in a yield) the user deletes B, before the walk gets to it.
         events.onYield = [&](int) {
-            if (QDir(t.path("B")).exists())
-                QDir(t.path("B")).removeRecursively();
+            if (QDir(t.path(QStringLiteral("B"))).exists())
+                QDir(t.path(QStringLiteral("B"))).removeRecursively();
         };
         FolderReadProblems problems;
         const QStringList entries = walkEntries(t.root(), QStringLiteral("*.*"), events, &problems);
-        QCOMPARE(entries, t.full({"A/a1", "C/c1"}));
+        QCOMPARE(entries, t.full({QStringLiteral("A/a1"), QStringLiteral("C/c1")}));
         QVERIFY(problems.isEmpty()); // a folder that is gone is just empty
     }
 
     void missingFolderGivesNothing() {
         TempTree t;
         FolderReadProblems problems;
-        QVERIFY(ListFolderFiles(t.path("gone"), QStringLiteral("*.*"), &problems).isEmpty());
+        QVERIFY(ListFolderFiles(t.path(QStringLiteral("gone")), QStringLiteral("*.*"), &problems)
+                    .isEmpty());
         FakeEventQueue events;
-        QStringList folders{folderListEntry(t.path("gone"))};
+        QStringList folders{folderListEntry(t.path(QStringLiteral("gone")))};
         CollectSubfolders(folders, true, events, &problems);
         QCOMPARE(folders.size(), 1);
         QVERIFY(problems.isEmpty());
     }
 
     void endingProgramStopsTheWalk() {
-        TempTree t({"A/a", "B/b", "C/c"});
+        TempTree t({QStringLiteral("A/a"), QStringLiteral("B/b"), QStringLiteral("C/c")});
         FakeEventQueue events;
         events.onYield = [](int count) {
             if (count == 3)

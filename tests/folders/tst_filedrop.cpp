@@ -70,8 +70,11 @@ struct ListWithDrop {
                                   [this](const QStringList& batch) { view.AppendEntries(batch); });
 };
 
-const QStringList Tree{"a.txt",    "b.doc", "~lock.txt", "D/x",  "D/~y", "D/.h",
-                       "D/.hid/z", "D/s/t", "D/~old/u",  "E/e1", ".H/h1"};
+const QStringList Tree{
+    QStringLiteral("a.txt"),    QStringLiteral("b.doc"), QStringLiteral("~lock.txt"),
+    QStringLiteral("D/x"),      QStringLiteral("D/~y"),  QStringLiteral("D/.h"),
+    QStringLiteral("D/.hid/z"), QStringLiteral("D/s/t"), QStringLiteral("D/~old/u"),
+    QStringLiteral("E/e1"),     QStringLiteral(".H/h1")};
 
 } // namespace
 
@@ -82,21 +85,30 @@ private slots:
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QStringList>("entries");
 
-        QTest::newRow("one file") << QStringList{"b.doc"} << QStringList{"b.doc"};
+        QTest::newRow("one file") << QStringList{QStringLiteral("b.doc")}
+                                  << QStringList{QStringLiteral("b.doc")};
         QTest::newRow("a file whose name begins with ~ is added unchanged")
-            << QStringList{"~lock.txt"} << QStringList{"~lock.txt"};
+            << QStringList{QStringLiteral("~lock.txt")} << QStringList{QStringLiteral("~lock.txt")};
         QTest::newRow("one folder: its tree, hidden files in, hidden folders and ~ names out")
-            << QStringList{"D"} << QStringList{"D/.h", "D/x", "D/s/t", "D/~old/u"};
+            << QStringList{QStringLiteral("D")}
+            << QStringList{QStringLiteral("D/.h"), QStringLiteral("D/x"), QStringLiteral("D/s/t"),
+                           QStringLiteral("D/~old/u")};
         QTest::newRow("two folders, each tree once, in the order dropped")
-            << QStringList{"E", "D/s"} << QStringList{"E/e1", "D/s/t"};
+            << QStringList{QStringLiteral("E"), QStringLiteral("D/s")}
+            << QStringList{QStringLiteral("E/e1"), QStringLiteral("D/s/t")};
         QTest::newRow("file, folder, file keep their order")
-            << QStringList{"b.doc", "E", "a.txt"} << QStringList{"b.doc", "E/e1", "a.txt"};
+            << QStringList{QStringLiteral("b.doc"), QStringLiteral("E"), QStringLiteral("a.txt")}
+            << QStringList{QStringLiteral("b.doc"), QStringLiteral("E/e1"),
+                           QStringLiteral("a.txt")};
         QTest::newRow("a folder and its own sub-folder: shared files once per item")
-            << QStringList{"D", "D/s"} << QStringList{"D/.h", "D/x", "D/s/t", "D/~old/u", "D/s/t"};
+            << QStringList{QStringLiteral("D"), QStringLiteral("D/s")}
+            << QStringList{QStringLiteral("D/.h"), QStringLiteral("D/x"), QStringLiteral("D/s/t"),
+                           QStringLiteral("D/~old/u"), QStringLiteral("D/s/t")};
         QTest::newRow("a hidden folder dropped on purpose is walked")
-            << QStringList{".H"} << QStringList{".H/h1"};
+            << QStringList{QStringLiteral(".H")} << QStringList{QStringLiteral(".H/h1")};
         QTest::newRow("a path that vanished is added as it is")
-            << QStringList{"gone.txt", "a.txt"} << QStringList{"gone.txt", "a.txt"};
+            << QStringList{QStringLiteral("gone.txt"), QStringLiteral("a.txt")}
+            << QStringList{QStringLiteral("gone.txt"), QStringLiteral("a.txt")};
     }
     void drop() {
         QFETCH(QStringList, dropped);
@@ -129,20 +141,21 @@ private slots:
                           : part == QLatin1String("vertical")
                               ? static_cast<QWidget*>(list.view.verticalScrollBar())
                               : static_cast<QWidget*>(list.view.horizontalScrollBar());
-        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        std::unique_ptr<QMimeData> data(filesData({tree.path(QStringLiteral("a.txt"))}));
         const DropResult result = dragAndDrop(list.view, *data, widget);
         QVERIFY(result.enterAccepted);
         QVERIFY(result.dropAccepted);
-        QCOMPARE(entriesOf(list.view), tree.full({"a.txt"}));
+        QCOMPARE(entriesOf(list.view), tree.full({QStringLiteral("a.txt")}));
     }
 
     void sameFileInTwoDrags() {
         TempTree tree(Tree);
         ListWithDrop list;
-        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        std::unique_ptr<QMimeData> data(filesData({tree.path(QStringLiteral("a.txt"))}));
         dragAndDrop(list.view, *data);
         dragAndDrop(list.view, *data);
-        QCOMPARE(entriesOf(list.view), tree.full({"a.txt", "a.txt"}));
+        QCOMPARE(entriesOf(list.view),
+                 tree.full({QStringLiteral("a.txt"), QStringLiteral("a.txt")}));
     }
 
     void dragsWithoutFilesCannotDrop_data() {
@@ -175,7 +188,7 @@ private slots:
 
         ResultsModel model;
         ResultsListView results(model);
-        std::unique_ptr<QMimeData> data(filesData({tree.path("a.txt")}));
+        std::unique_ptr<QMimeData> data(filesData({tree.path(QStringLiteral("a.txt"))}));
         const DropResult result = dragAndDrop(results, *data);
         QVERIFY(!result.enterAccepted);
         QVERIFY(!result.dropAccepted);
@@ -186,9 +199,10 @@ private slots:
         TempTree tree(Tree);
         ListWithDrop list;
         list.events.onYield = [](int) { throw CommandAborted{}; };
-        std::unique_ptr<QMimeData> data(filesData(tree.full({"a.txt", "D", "b.doc"})));
+        std::unique_ptr<QMimeData> data(filesData(
+            tree.full({QStringLiteral("a.txt"), QStringLiteral("D"), QStringLiteral("b.doc")})));
         dragAndDrop(list.view, *data);
-        QCOMPARE(entriesOf(list.view), tree.full({"a.txt"}));
+        QCOMPARE(entriesOf(list.view), tree.full({QStringLiteral("a.txt")}));
     }
 };
 

@@ -35,9 +35,11 @@ struct Harness {
     }
 };
 
-const QStringList SampleTree{
-    "r2",          "r1",          "A/a1",          "A/A1/x",      "B/b1",
-    "B/notes.TXT", "~report.txt", "~old/kept.txt", ".hidden.txt", ".secret/no.txt"};
+const QStringList SampleTree{QStringLiteral("r2"),          QStringLiteral("r1"),
+                             QStringLiteral("A/a1"),        QStringLiteral("A/A1/x"),
+                             QStringLiteral("B/b1"),        QStringLiteral("B/notes.TXT"),
+                             QStringLiteral("~report.txt"), QStringLiteral("~old/kept.txt"),
+                             QStringLiteral(".hidden.txt"), QStringLiteral(".secret/no.txt")};
 
 } // namespace
 
@@ -66,12 +68,19 @@ private slots:
         QTest::addColumn<QString>("storedExtension");
 
         QTest::newRow("every file")
-            << "*" << true << true
-            << QStringList{".hidden.txt",   "r1",    "r2", "A/a1", "B/b1", "B/notes.TXT",
-                           "~old/kept.txt", "A/A1/x"}
+            << "*" << true << true << QStringList{QStringLiteral(".hidden.txt"),
+                                                  QStringLiteral("r1"),
+                                                  QStringLiteral("r2"),
+                                                  QStringLiteral("A/a1"),
+                                                  QStringLiteral("B/b1"),
+                                                  QStringLiteral("B/notes.TXT"),
+                                                  QStringLiteral("~old/kept.txt"),
+                                                  QStringLiteral("A/A1/x")}
             << "*";
         QTest::newRow("txt files, any case")
-            << "txt" << true << true << QStringList{".hidden.txt", "B/notes.TXT", "~old/kept.txt"}
+            << "txt" << true << true
+            << QStringList{QStringLiteral(".hidden.txt"), QStringLiteral("B/notes.TXT"),
+                           QStringLiteral("~old/kept.txt")}
             << "txt";
         QTest::newRow("extension typed with its dot")
             << ".txt" << true << true << QStringList{} << ".txt";
@@ -102,19 +111,23 @@ private slots:
     }
 
     void levelOrderOfTheExampleTree() {
-        TempTree tree({"r1", "r2", "A/a1", "A/A1/x", "B/b1"});
+        TempTree tree({QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("A/a1"),
+                       QStringLiteral("A/A1/x"), QStringLiteral("B/b1")});
         Harness h;
         h.run(QStringLiteral("*"), tree.root());
-        QCOMPARE(h.entries, tree.full({"r1", "r2", "A/a1", "B/b1", "A/A1/x"}));
+        QCOMPARE(h.entries,
+                 tree.full({QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("A/a1"),
+                            QStringLiteral("B/b1"), QStringLiteral("A/A1/x")}));
         QVERIFY(h.events.yields > 0); // the window got its turns during the walk
     }
 
     void secondImportListsEveryFileTwice() {
-        TempTree tree({"a.txt", "sub/b.txt"});
+        TempTree tree({QStringLiteral("a.txt"), QStringLiteral("sub/b.txt")});
         Harness h;
         h.run(QStringLiteral("txt"), tree.root());
         h.run(QStringLiteral("txt"), tree.root());
-        QCOMPARE(h.entries, tree.full({"a.txt", "sub/b.txt", "a.txt", "sub/b.txt"}));
+        QCOMPARE(h.entries, tree.full({QStringLiteral("a.txt"), QStringLiteral("sub/b.txt"),
+                                       QStringLiteral("a.txt"), QStringLiteral("sub/b.txt")}));
     }
 
     void manyFilesOneBatchPerFolder() {
@@ -131,26 +144,30 @@ private slots:
     void unreadableFolderIsReportedOnceAndTheRestAdded() {
         if (::geteuid() == 0)
             QSKIP("Permissions do not stop the superuser from reading a folder.");
-        TempTree tree({"a", "locked/secret", "locked2/secret", "open/b"});
-        QVERIFY(QFile::setPermissions(tree.path("locked"), QFileDevice::Permissions()));
-        QVERIFY(QFile::setPermissions(tree.path("locked2"), QFileDevice::Permissions()));
+        TempTree tree({QStringLiteral("a"), QStringLiteral("locked/secret"),
+                       QStringLiteral("locked2/secret"), QStringLiteral("open/b")});
+        QVERIFY(
+            QFile::setPermissions(tree.path(QStringLiteral("locked")), QFileDevice::Permissions()));
+        QVERIFY(QFile::setPermissions(tree.path(QStringLiteral("locked2")),
+                                      QFileDevice::Permissions()));
         Harness h;
         h.run(QStringLiteral("*"), tree.root());
         const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-        QFile::setPermissions(tree.path("locked"), all);
-        QFile::setPermissions(tree.path("locked2"), all);
+        QFile::setPermissions(tree.path(QStringLiteral("locked")), all);
+        QFile::setPermissions(tree.path(QStringLiteral("locked2")), all);
 
-        QCOMPARE(h.entries, tree.full({"a", "open/b"}));
+        QCOMPARE(h.entries, tree.full({QStringLiteral("a"), QStringLiteral("open/b")}));
         QCOMPARE(h.boxes.shown.size(), 1);
         QCOMPARE(h.boxes.shown[0].text,
                  applicationErrorText(QStringLiteral("PushButton4_Click"), 114,
-                                      QStringLiteral("Permission denied: ") + tree.path("locked") +
+                                      QStringLiteral("Permission denied: ") +
+                                          tree.path(QStringLiteral("locked")) +
                                           QStringLiteral(" (and 1 more folder)")));
         QCOMPARE(h.pointer.current, PointerShape::Default);
     }
 
     void programEndingDuringTheWalkStopsTheImport() {
-        TempTree tree({"A/a", "B/b"});
+        TempTree tree({QStringLiteral("A/a"), QStringLiteral("B/b")});
         Harness h;
         h.events.onYield = [](int) { throw CommandAborted{}; };
         h.run(QStringLiteral("*"), tree.root());

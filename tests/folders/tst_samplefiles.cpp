@@ -46,14 +46,21 @@ struct Harness {
     QStringList entries;
 };
 
-const QStringList Samples{"Samples/b.txt",      "Samples/a.htm",         "Samples/~draft.txt",
-                          "Samples/.notes.txt", "Samples/sub/inner.txt", "other.txt"};
+const QStringList Samples{
+    QStringLiteral("Samples/b.txt"),         QStringLiteral("Samples/a.htm"),
+    QStringLiteral("Samples/~draft.txt"),    QStringLiteral("Samples/.notes.txt"),
+    QStringLiteral("Samples/sub/inner.txt"), QStringLiteral("other.txt")};
 
 // A store as a user leaves it after working by delimiter with other numbers.
 void workedByDelimiter(FakeSettingsStore& store) {
-    store.values = {{"Option5", "False"}, {"Option6", "True"},  {"Option1", "False"},
-                    {"Option2", "True"},  {"Option3", "False"}, {"Option4", "True"},
-                    {"Text1", "9"},       {"Text3", "12"}};
+    store.values = {{QStringLiteral("Option5"), QStringLiteral("False")},
+                    {QStringLiteral("Option6"), QStringLiteral("True")},
+                    {QStringLiteral("Option1"), QStringLiteral("False")},
+                    {QStringLiteral("Option2"), QStringLiteral("True")},
+                    {QStringLiteral("Option3"), QStringLiteral("False")},
+                    {QStringLiteral("Option4"), QStringLiteral("True")},
+                    {QStringLiteral("Text1"), QStringLiteral("9")},
+                    {QStringLiteral("Text3"), QStringLiteral("12")}};
 }
 
 } // namespace
@@ -76,8 +83,10 @@ private slots:
         h.run(program.root());
 
         // Every file of the folder, hidden ones and "~" ones too; sub-folders not looked at.
-        QCOMPARE(h.entries, program.full({"Samples/.notes.txt", "Samples/a.htm", "Samples/b.txt",
-                                          "Samples/~draft.txt"}));
+        QCOMPARE(
+            h.entries,
+            program.full({QStringLiteral("Samples/.notes.txt"), QStringLiteral("Samples/a.htm"),
+                          QStringLiteral("Samples/b.txt"), QStringLiteral("Samples/~draft.txt")}));
         QCOMPARE(h.boxes.shown.size(), 1);
         QCOMPARE(
             h.boxes.shown[0].text,
@@ -87,7 +96,8 @@ private slots:
         QCOMPARE(h.boxes.shown[0].title, QStringLiteral("Tessaly"));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
-        QCOMPARE(h.shell.paths, openFolder ? QStringList{program.path("Samples")} : QStringList{});
+        QCOMPARE(h.shell.paths,
+                 openFolder ? QStringList{program.path(QStringLiteral("Samples"))} : QStringList{});
 
         // Set through the controls: their own handling stored the values and enabled the frames.
         const SettingsPanel& panel = *h.window.panel;
@@ -98,9 +108,14 @@ private slots:
         QCOMPARE(panel.text(3)->text(), QStringLiteral("5"));
         QVERIFY(panel.frame(1)->isEnabled());
         QVERIFY(!panel.frame(4)->isEnabled());
-        const QHash<QString, QString> expected{
-            {"Option5", "True"}, {"Option6", "False"}, {"Option1", "True"}, {"Option2", "False"},
-            {"Option3", "True"}, {"Option4", "False"}, {"Text1", "4"},      {"Text3", "5"}};
+        const QHash<QString, QString> expected{{QStringLiteral("Option5"), QStringLiteral("True")},
+                                               {QStringLiteral("Option6"), QStringLiteral("False")},
+                                               {QStringLiteral("Option1"), QStringLiteral("True")},
+                                               {QStringLiteral("Option2"), QStringLiteral("False")},
+                                               {QStringLiteral("Option3"), QStringLiteral("True")},
+                                               {QStringLiteral("Option4"), QStringLiteral("False")},
+                                               {QStringLiteral("Text1"), QStringLiteral("4")},
+                                               {QStringLiteral("Text3"), QStringLiteral("5")}};
         for (auto it = expected.begin(); it != expected.end(); ++it)
             QCOMPARE(store.values.value(it.key()), it.value());
     }
@@ -123,7 +138,7 @@ private slots:
     }
 
     void missingSampleFolder() {
-        TempTree program({"other.txt"});
+        TempTree program({QStringLiteral("other.txt")});
         FakeSettingsStore store;
         workedByDelimiter(store);
         Harness h(store);
@@ -135,15 +150,16 @@ private slots:
     }
 
     void pressedTwiceListsEverySampleTwice() {
-        TempTree program({"Samples/a.txt", "Samples/b.txt"});
+        TempTree program({QStringLiteral("Samples/a.txt"), QStringLiteral("Samples/b.txt")});
         FakeSettingsStore store;
         Harness h(store);
         h.boxes.setNextAnswer(MessageAnswer::No);
         h.boxes.setNextAnswer(MessageAnswer::No);
         h.run(program.root());
         h.run(program.root());
-        QCOMPARE(h.entries, program.full({"Samples/a.txt", "Samples/b.txt", "Samples/a.txt",
-                                          "Samples/b.txt"}));
+        QCOMPARE(h.entries,
+                 program.full({QStringLiteral("Samples/a.txt"), QStringLiteral("Samples/b.txt"),
+                               QStringLiteral("Samples/a.txt"), QStringLiteral("Samples/b.txt")}));
     }
 
     // The samples that ship beside the program give a visible result with the settings the
@@ -173,7 +189,9 @@ private slots:
             extractByPosition(entry, settings, state, sink, run);
             QVERIFY2(!sink.rows.isEmpty(), qPrintable(entry));
             if (entry.endsWith(QLatin1String("/inventory.txt"))) {
-                QCOMPARE(sink.rows.mid(0, 4), (QStringList{"10482", "10517", "10533", "11020"}));
+                QCOMPARE(sink.rows.mid(0, 4),
+                         (QStringList{QStringLiteral("10482"), QStringLiteral("10517"),
+                                      QStringLiteral("10533"), QStringLiteral("11020")}));
                 QCOMPARE(sink.rows.size(), 12);
             }
             if (entry.endsWith(QLatin1String("/orders.csv")))

@@ -17,28 +17,40 @@ private Q_SLOTS:
         QTest::addColumn<Checks>("checked");
         QTest::addColumn<QString>("text");
         QTest::newRow("trailing spaces go")
-            << 1 << Rows{{"abc"}, {"x "}} << Checks{true, true} << QStringLiteral("abc\r\nx\r\n");
+            << 1 << Rows{{QStringLiteral("abc")}, {QStringLiteral("x ")}} << Checks{true, true}
+            << QStringLiteral("abc\r\nx\r\n");
         QTest::newRow("a row of spaces is an empty line")
-            << 1 << Rows{{"   "}} << Checks{true} << QStringLiteral("\r\n");
+            << 1 << Rows{{QStringLiteral("   ")}} << Checks{true} << QStringLiteral("\r\n");
         QTest::newRow("two columns padded")
-            << 2 << Rows{{"ab", "1"}, {"abcd", "2"}} << Checks{true, true}
-            << QStringLiteral("ab  \t1\r\nabcd\t2\r\n");
+            << 2
+            << Rows{{QStringLiteral("ab"), QStringLiteral("1")},
+                    {QStringLiteral("abcd"), QStringLiteral("2")}}
+            << Checks{true, true} << QStringLiteral("ab  \t1\r\nabcd\t2\r\n");
         QTest::newRow("unchecked rows count for the widths")
-            << 2 << Rows{{"abcdef", "0"}, {"ab", "1"}} << Checks{false, true}
-            << QStringLiteral("ab    \t1\r\n");
+            << 2
+            << Rows{{QStringLiteral("abcdef"), QStringLiteral("0")},
+                    {QStringLiteral("ab"), QStringLiteral("1")}}
+            << Checks{false, true} << QStringLiteral("ab    \t1\r\n");
         QTest::newRow("no row checked: empty text")
-            << 1 << Rows{{"a"}, {"b"}} << Checks{false, false} << QString();
+            << 1 << Rows{{QStringLiteral("a")}, {QStringLiteral("b")}} << Checks{false, false}
+            << QString();
         QTest::newRow("the last column is not padded")
-            << 2 << Rows{{"a", "1"}, {"b", "123"}} << Checks{true, true}
-            << QStringLiteral("a\t1\r\nb\t123\r\n");
+            << 2
+            << Rows{{QStringLiteral("a"), QStringLiteral("1")},
+                    {QStringLiteral("b"), QStringLiteral("123")}}
+            << Checks{true, true} << QStringLiteral("a\t1\r\nb\t123\r\n");
         QTest::newRow("an empty last cell keeps the TAB before it")
-            << 2 << Rows{{"a", ""}, {"abc", "x"}} << Checks{true, true}
-            << QStringLiteral("a  \t\r\nabc\tx\r\n");
+            << 2
+            << Rows{{QStringLiteral("a"), QStringLiteral("")},
+                    {QStringLiteral("abc"), QStringLiteral("x")}}
+            << Checks{true, true} << QStringLiteral("a  \t\r\nabc\tx\r\n");
         QTest::newRow("spaces inside are kept")
-            << 1 << Rows{{" a  b"}} << Checks{true} << QStringLiteral(" a  b\r\n");
+            << 1 << Rows{{QStringLiteral(" a  b")}} << Checks{true} << QStringLiteral(" a  b\r\n");
         QTest::newRow("three columns")
-            << 3 << Rows{{"a", "bb", "c"}, {"aaa", "b", ""}} << Checks{true, true}
-            << QStringLiteral("a  \tbb\tc\r\naaa\tb \t\r\n");
+            << 3
+            << Rows{{QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("c")},
+                    {QStringLiteral("aaa"), QStringLiteral("b"), QStringLiteral("")}}
+            << Checks{true, true} << QStringLiteral("a  \tbb\tc\r\naaa\tb \t\r\n");
     }
     void checkedRowsBecomePaddedLines() {
         QFETCH(int, columns);
@@ -73,8 +85,9 @@ private Q_SLOTS:
     void theCommandCopiesTheResultsAndSaysHowToPaste_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("operations");
-        QTest::newRow("rows") << QStringList{"abc", "x "}
-                              << QStringList{"clear", QStringLiteral("set:abc\r\nx\r\n")};
+        QTest::newRow("rows") << QStringList{QStringLiteral("abc"), QStringLiteral("x ")}
+                              << QStringList{QStringLiteral("clear"),
+                                             QStringLiteral("set:abc\r\nx\r\n")};
         QTest::newRow("no rows: clipboard untouched") << QStringList{} << QStringList{};
     }
     void theCommandCopiesTheResultsAndSaysHowToPaste() {
@@ -100,7 +113,7 @@ private Q_SLOTS:
 
     void uncheckedResultsAreLeftOut() {
         OutputsHarness h;
-        h.addRows({"longest one", "b", "c"});
+        h.addRows({QStringLiteral("longest one"), QStringLiteral("b"), QStringLiteral("c")});
         h.store.setChecked(0, false);
         h.commands.PushButton8_Click();
         QCOMPARE(h.clipboard.text, QStringLiteral("b\r\nc\r\n"));
@@ -108,7 +121,7 @@ private Q_SLOTS:
 
     void aVanishedRowIsReportedAndTheClipboardKeepsItsContent() {
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.events.onYield = [&](int n) {
             if (n == 2)
                 h.store.remove(2);

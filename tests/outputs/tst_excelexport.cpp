@@ -8,8 +8,9 @@
 using Checks = QList<bool>;
 
 namespace {
-const QStringList Opening{"create", "workbook", "visible"};
-const QStringList Closing{"fit", "finish"};
+const QStringList Opening{QStringLiteral("create"), QStringLiteral("workbook"),
+                          QStringLiteral("visible")};
+const QStringList Closing{QStringLiteral("fit"), QStringLiteral("finish")};
 } // namespace
 
 class TestExcelExport : public QObject {
@@ -20,18 +21,25 @@ private Q_SLOTS:
         QTest::addColumn<Checks>("checked");
         QTest::addColumn<QStringList>("cells");
         QTest::newRow("all checked, first column keeps its =")
-            << QStringList{"10", "x", "=1+1"} << Checks{true, true, true}
-            << QStringList{"header A1=Results", "cell A2=10", "cell A3=x", "cell A4==1+1"};
+            << QStringList{QStringLiteral("10"), QStringLiteral("x"), QStringLiteral("=1+1")}
+            << Checks{true, true, true}
+            << QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A2=10"),
+                           QStringLiteral("cell A3=x"), QStringLiteral("cell A4==1+1")};
         QTest::newRow("none checked: the header alone")
-            << QStringList{"a", "b"} << Checks{false, false} << QStringList{"header A1=Results"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << Checks{false, false}
+            << QStringList{QStringLiteral("header A1=Results")};
         QTest::newRow("only the second checked: its own sheet row")
-            << QStringList{"a", "b", "c"} << Checks{false, true, false}
-            << QStringList{"header A1=Results", "cell A3=b"};
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+            << Checks{false, true, false}
+            << QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A3=b")};
         QTest::newRow("first result empty: no header")
-            << QStringList{"", "b"} << Checks{true, true} << QStringList{"cell A3=b"};
+            << QStringList{QStringLiteral(""), QStringLiteral("b")} << Checks{true, true}
+            << QStringList{QStringLiteral("cell A3=b")};
         QTest::newRow("an empty result leaves its row empty")
-            << QStringList{"a", "", "c"} << Checks{true, true, true}
-            << QStringList{"header A1=Results", "cell A2=a", "cell A4=c"};
+            << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("c")}
+            << Checks{true, true, true}
+            << QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A2=a"),
+                           QStringLiteral("cell A4=c")};
     }
     void theResultsGoToTheSheet() {
         QFETCH(QStringList, rows);
@@ -56,18 +64,25 @@ private Q_SLOTS:
     }
 
     void severalColumnsPackFilledCellsLeftAndDropEqualsSigns() {
-        TableList list({"A", "B", "C"});
-        list.add({"1", "", "=3"});         // row 1 decides the headers: B has none
-        list.add({"", "y", "a=b=c"});      // empty cells take no column
-        list.add({"skipped", "z"}, false); // unchecked: row 4 stays empty
-        list.add({"=x", "=", "w"});        // "=" alone becomes an empty text
+        TableList list({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        list.add({QStringLiteral("1"), QStringLiteral(""),
+                  QStringLiteral("=3")}); // row 1 decides the headers: B has none
+        list.add({QStringLiteral(""), QStringLiteral("y"),
+                  QStringLiteral("a=b=c")}); // empty cells take no column
+        list.add({QStringLiteral("skipped"), QStringLiteral("z")},
+                 false); // unchecked: row 4 stays empty
+        list.add({QStringLiteral("=x"), QStringLiteral("="),
+                  QStringLiteral("w")}); // "=" alone becomes an empty text
         OutputsHarness h;
         CommandRun run(h.reporter, QStringLiteral("PushButton5_Click"));
 
         exportListToSpreadsheet(list, {h.spreadsheet, h.boxes, h.events}, run);
 
-        const QStringList cells{"header A1=A", "header B1=C", "cell A2=1", "cell B2=3", "cell A3=y",
-                                "cell B3=abc", "cell A5==x",  "cell B5=",  "cell C5=w"};
+        const QStringList cells{QStringLiteral("header A1=A"), QStringLiteral("header B1=C"),
+                                QStringLiteral("cell A2=1"),   QStringLiteral("cell B2=3"),
+                                QStringLiteral("cell A3=y"),   QStringLiteral("cell B3=abc"),
+                                QStringLiteral("cell A5==x"),  QStringLiteral("cell B5="),
+                                QStringLiteral("cell C5=w")};
         QCOMPARE(h.spreadsheet.calls, Opening + cells + Closing);
         // Once per column for the headers, once per row, once per cell of a checked row.
         QCOMPARE(h.events.yields, 3 + 4 + 3 * 3);
@@ -77,17 +92,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("failCreate");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("report");
-        QTest::newRow("no application")
-            << true << QStringList{"create"} << QStringLiteral("108: No spreadsheet application");
+        QTest::newRow("no application") << true << QStringList{QStringLiteral("create")}
+                                        << QStringLiteral("108: No spreadsheet application");
         QTest::newRow("no workbook")
-            << false << QStringList{"create", "workbook"} << QStringLiteral("110: No workbook");
+            << false << QStringList{QStringLiteral("create"), QStringLiteral("workbook")}
+            << QStringLiteral("110: No workbook");
     }
     void withoutAnApplicationTheExportEndsAfterOneReport() {
         QFETCH(bool, failCreate);
         QFETCH(QStringList, calls);
         QFETCH(QString, report);
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.spreadsheet.failCreate = failCreate;
         h.spreadsheet.failWorkbook = !failCreate;
 
@@ -99,7 +115,7 @@ private Q_SLOTS:
 
     void aWorkbookNothingCanShowIsNamed() {
         OutputsHarness h;
-        h.addRows({"a"});
+        h.addRows({QStringLiteral("a")});
         h.spreadsheet.showFails = true;
         h.commands.PushButton5_Click();
         QCOMPARE(h.boxes.texts(), QStringList{ExcelExportText::notOpened(
@@ -110,20 +126,25 @@ private Q_SLOTS:
 
     void rowsBeyondTheSheetAreLeftOutWithOneMessage() {
         OutputsHarness h;
-        h.addRows({"a", "b", "c", "d", "e"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                   QStringLiteral("d"), QStringLiteral("e")});
         h.spreadsheet.rowLimit = 3; // a header row and two data rows
 
         h.commands.PushButton5_Click();
 
         QCOMPARE(h.spreadsheet.calls,
-                 (Opening + QStringList{"header A1=Results", "cell A2=a", "cell A3=b"} + Closing));
+                 (Opening +
+                  QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A2=a"),
+                              QStringLiteral("cell A3=b")} +
+                  Closing));
         QCOMPARE(h.boxes.texts(), QStringList{ExcelExportText::tooManyRows(3)});
         QVERIFY(h.boxes.shown[0].text.contains(QStringLiteral("first 2 results")));
     }
 
     void uncheckedRowsBeyondTheSheetNeedNoMessage() {
         OutputsHarness h;
-        h.addRows({"a", "b", "c", "d"});
+        h.addRows(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
         h.store.setChecked(2, false);
         h.store.setChecked(3, false);
         h.spreadsheet.rowLimit = 3;
@@ -133,21 +154,25 @@ private Q_SLOTS:
 
     void aCellThatFailsIsReportedOnceAndTheRestGoesOn() {
         OutputsHarness h;
-        h.addRows({"a", "bad", "c", "bad"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("bad"), QStringLiteral("c"),
+                   QStringLiteral("bad")});
         h.spreadsheet.failCellText = QStringLiteral("bad");
         h.spreadsheet.failFit = true;
 
         h.commands.PushButton5_Click();
 
         QCOMPARE(h.spreadsheet.calls,
-                 (Opening + QStringList{"header A1=Results", "cell A2=a", "cell A4=c"} + Closing));
+                 (Opening +
+                  QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A2=a"),
+                              QStringLiteral("cell A4=c")} +
+                  Closing));
         QCOMPARE(h.reports(), (QStringList{QStringLiteral("154: Cell refused"),
                                            QStringLiteral("170: Cannot fit")}));
     }
 
     void rowsRemovedWhileYieldingAreReportedAtTheirSteps() {
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.events.onYield = [&](int n) {
             if (n == 3) // while row 1 is being filled
                 h.store.remove(2);
@@ -157,7 +182,10 @@ private Q_SLOTS:
 
         // Row 3 is gone: its test fails (and counts as passed), then its text cannot be read.
         QCOMPARE(h.spreadsheet.calls,
-                 (Opening + QStringList{"header A1=Results", "cell A2=a", "cell A3=b"} + Closing));
+                 (Opening +
+                  QStringList{QStringLiteral("header A1=Results"), QStringLiteral("cell A2=a"),
+                              QStringLiteral("cell A3=b")} +
+                  Closing));
         QCOMPARE(h.reports(), (QStringList{QStringLiteral("142: Index out of bounds"),
                                            QStringLiteral("152: Index out of bounds"),
                                            QStringLiteral("154: Index out of bounds")}));

@@ -19,21 +19,32 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         const QStringList one{QStringLiteral("Results")};
         QTest::newRow("one column: one line, no line end")
-            << one << Rows{{"x"}, {"y"}, {"z"}} << QByteArray("x,y,z");
-        QTest::newRow("a single row") << one << Rows{{"x"}} << QByteArray("x");
+            << one << Rows{{QStringLiteral("x")}, {QStringLiteral("y")}, {QStringLiteral("z")}}
+            << QByteArray("x,y,z");
+        QTest::newRow("a single row") << one << Rows{{QStringLiteral("x")}} << QByteArray("x");
         QTest::newRow("no rows") << one << Rows{} << QByteArray();
-        QTest::newRow("a comma or a quote is quoted") << one << Rows{{"a,b"}, {"say \"hi\""}, {"c"}}
-                                                      << QByteArray("\"a,b\",\"say \"\"hi\"\"\",c");
-        QTest::newRow("an empty row") << one << Rows{{"x"}, {""}, {"z"}} << QByteArray("x,,z");
+        QTest::newRow("a comma or a quote is quoted")
+            << one
+            << Rows{{QStringLiteral("a,b")}, {QStringLiteral("say \"hi\"")}, {QStringLiteral("c")}}
+            << QByteArray("\"a,b\",\"say \"\"hi\"\"\",c");
+        QTest::newRow("an empty row")
+            << one << Rows{{QStringLiteral("x")}, {QStringLiteral("")}, {QStringLiteral("z")}}
+            << QByteArray("x,,z");
         QTest::newRow("two columns")
-            << QStringList{"H1", "H2"} << Rows{{"p", "q"}} << QByteArray("H1,H2,\r\np,q\r\n");
+            << QStringList{QStringLiteral("H1"), QStringLiteral("H2")}
+            << Rows{{QStringLiteral("p"), QStringLiteral("q")}} << QByteArray("H1,H2,\r\np,q\r\n");
         QTest::newRow("three columns, two rows")
-            << QStringList{"A", "B", "C"} << Rows{{"1", "2", "3"}, {"", "x y", ""}}
+            << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+            << Rows{{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")},
+                    {QStringLiteral(""), QStringLiteral("x y"), QStringLiteral("")}}
             << QByteArray("A,B,C,\r\n1,2,3\r\n,x y,\r\n");
         QTest::newRow("several columns, no rows: the header alone")
-            << QStringList{"H1", "H2"} << Rows{} << QByteArray("H1,H2,\r\n");
+            << QStringList{QStringLiteral("H1"), QStringLiteral("H2")} << Rows{}
+            << QByteArray("H1,H2,\r\n");
         QTest::newRow("several columns quoted alike")
-            << QStringList{"H,1", "H2"} << Rows{{"a\nb", "q"}, {"\"", ""}}
+            << QStringList{QStringLiteral("H,1"), QStringLiteral("H2")}
+            << Rows{{QStringLiteral("a\nb"), QStringLiteral("q")},
+                    {QStringLiteral("\""), QStringLiteral("")}}
             << QByteArray("\"H,1\",H2,\r\n\"a\nb\",q\r\n\"\"\"\",\r\n");
         QTest::newRow("UTF-8 without byte order mark")
             << one << Rows{{QStringLiteral("\u4e2d")}, {QStringLiteral("\u00e9\u20ac")}}
@@ -64,14 +75,19 @@ private Q_SLOTS:
     void theResultsListIsOneLine_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("x, y, z") << QStringList{"x", "y", "z"} << QByteArray("x,y,z");
-        QTest::newRow("one row") << QStringList{"x"} << QByteArray("x");
+        QTest::newRow("x, y, z") << QStringList{QStringLiteral("x"), QStringLiteral("y"),
+                                                QStringLiteral("z")}
+                                 << QByteArray("x,y,z");
+        QTest::newRow("one row") << QStringList{QStringLiteral("x")} << QByteArray("x");
         QTest::newRow("no rows") << QStringList{} << QByteArray();
-        QTest::newRow("an empty row") << QStringList{"x", "", "z"} << QByteArray("x,,z");
+        QTest::newRow("an empty row")
+            << QStringList{QStringLiteral("x"), QStringLiteral(""), QStringLiteral("z")}
+            << QByteArray("x,,z");
         QTest::newRow("UTF-8 without byte order mark")
             << QStringList{QStringLiteral("\u00e9"), QStringLiteral("\u4e2d")}
             << QByteArray("\xC3\xA9,\xE4\xB8\xAD");
-        QTest::newRow("a comma is quoted") << QStringList{"a,b", "c"} << QByteArray("\"a,b\",c");
+        QTest::newRow("a comma is quoted")
+            << QStringList{QStringLiteral("a,b"), QStringLiteral("c")} << QByteArray("\"a,b\",c");
     }
     void theResultsListIsOneLine() {
         QFETCH(QStringList, rows);
@@ -109,7 +125,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         QVERIFY(writeFile(path, "old\r\ncontent"));
         OutputsHarness h;
-        h.addRows({"x", "y"});
+        h.addRows({QStringLiteral("x"), QStringLiteral("y")});
         h.dialog.saveAnswers << path;
         h.boxes.setNextAnswer(answer);
         PointerShape duringQuestion = PointerShape::Default;
@@ -131,7 +147,7 @@ private Q_SLOTS:
     void cancellingWritesNothing() {
         QTemporaryDir dir;
         OutputsHarness h;
-        h.addRows({"x"});
+        h.addRows({QStringLiteral("x")});
         h.commands.PushButton2_Click();
         QVERIFY(h.boxes.shown.isEmpty());
         QVERIFY(h.pointer.history.isEmpty());
@@ -143,7 +159,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         QVERIFY(writeFile(path, "old"));
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 2)
@@ -176,7 +192,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         OutputsHarness h;
-        h.addRows({"a", "b"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << QDir(dir.path()).filePath(target);
 
         h.commands.PushButton2_Click();
@@ -228,7 +244,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
-        h.addRows({"a", "b"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 1)

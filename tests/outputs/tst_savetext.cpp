@@ -26,11 +26,13 @@ private Q_SLOTS:
         QTest::addColumn<Rows>("rows");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("three rows, nine bytes")
-            << Rows{"a", "b", "c"} << QByteArray("a\r\nb\r\nc\r\n");
+            << Rows{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+            << QByteArray("a\r\nb\r\nc\r\n");
         QTest::newRow("empty list, empty file") << Rows{} << QByteArray();
-        QTest::newRow("empty row, just CR LF") << Rows{""} << QByteArray("\r\n");
+        QTest::newRow("empty row, just CR LF") << Rows{QStringLiteral("")} << QByteArray("\r\n");
         QTest::newRow("text kept as it is")
-            << Rows{" x ", "a,b", "\"q\""} << QByteArray(" x \r\na,b\r\n\"q\"\r\n");
+            << Rows{QStringLiteral(" x "), QStringLiteral("a,b"), QStringLiteral("\"q\"")}
+            << QByteArray(" x \r\na,b\r\n\"q\"\r\n");
         QTest::newRow("UTF-8 without byte order mark")
             << Rows{QStringLiteral("caf\u00e9 \u20ac"), QStringLiteral("\u4e2d")}
             << QByteArray("caf\xC3\xA9 \xE2\x82\xAC\r\n\xE4\xB8\xAD\r\n");
@@ -84,7 +86,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         QVERIFY(writeFile(path, "old content"));
         OutputsHarness h;
-        h.addRows({"new"});
+        h.addRows({QStringLiteral("new")});
         h.dialog.saveAnswers << path;
         h.boxes.setNextAnswer(answer);
 
@@ -128,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
         const QString path = QDir(dir.path()).filePath(target);
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << path;
 
         h.commands.PushButton6_Click();
@@ -149,7 +151,7 @@ private Q_SLOTS:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << QStringLiteral("/dev/full");
 
         h.commands.PushButton6_Click();
@@ -220,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, "old content, longer"));
         const ino_t file = inodeOf(path);
         OutputsHarness h;
-        h.addRows({"a", "b"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << path;
 
         QVERIFY(QFile::setPermissions(path, filePermissions));
@@ -247,7 +249,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
-        h.addRows({"a", "b", "c", "d"});
+        h.addRows(
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 2) { // the user removes rows 2 and 4 meanwhile
@@ -267,7 +270,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
-        h.addRows({"a", "b"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 1) {
@@ -286,7 +289,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutputsHarness h;
-        h.addRows({"a", "b"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << path << dir.filePath(QStringLiteral("other.txt"));
         h.events.onYield = [&](int n) {
             if (n == 1) {
@@ -314,7 +317,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         QVERIFY(writeFile(path, "old"));
         OutputsHarness h;
-        h.addRows({"a", "b", "c"});
+        h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << path;
         h.events.onYield = [](int n) {
             if (n == 2)

@@ -63,11 +63,13 @@ private Q_SLOTS:
         QCOMPARE(namesIn(dir.path()), QStringList{QFileInfo(path).fileName()});
 
         const QString sheet = part(path, QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY2(sheet.contains(inlineCell("A1", "Results")), qPrintable(sheet));
-        QVERIFY(sheet.contains(inlineCell("A2", "=1+1")));
-        QVERIFY(sheet.contains(inlineCell("B2", "007")));
-        QVERIFY(sheet.contains(inlineCell("A4", QStringLiteral("&lt;caf\u00e9 &amp; \u4e2d&gt;"))));
-        QVERIFY(sheet.contains(inlineCell("A5", "a_x0001_b")));
+        QVERIFY2(sheet.contains(inlineCell(QStringLiteral("A1"), QStringLiteral("Results"))),
+                 qPrintable(sheet));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A2"), QStringLiteral("=1+1"))));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("B2"), QStringLiteral("007"))));
+        QVERIFY(sheet.contains(
+            inlineCell(QStringLiteral("A4"), QStringLiteral("&lt;caf\u00e9 &amp; \u4e2d&gt;"))));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A5"), QStringLiteral("a_x0001_b"))));
         QVERIFY(!sheet.contains(QStringLiteral("<f>"))); // no formula anywhere
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A3\"")));
         // Widths fitted to the longest text of each column (10 and 3 characters).
@@ -93,10 +95,10 @@ private Q_SLOTS:
         QCOMPARE(second->location(),
                  dir.filePath(QStringLiteral("Results 2026-12-08 14-03-07 (2).xlsx")));
         QVERIFY(m_shell.paths.isEmpty()); // neither was made visible
-        QVERIFY(part(first->location(), "xl/worksheets/sheet1.xml")
-                    .contains(inlineCell("A1", "first")));
-        QVERIFY(part(second->location(), "xl/worksheets/sheet1.xml")
-                    .contains(inlineCell("A1", "second")));
+        QVERIFY(part(first->location(), QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains(inlineCell(QStringLiteral("A1"), QStringLiteral("first"))));
+        QVERIFY(part(second->location(), QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains(inlineCell(QStringLiteral("A1"), QStringLiteral("second"))));
     }
 
     void whenNothingCanOpenItTheWorkbookStays() {
@@ -221,7 +223,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         XlsxSpreadsheet spreadsheet(m_shell, m_clock, dir.path());
         OutputsHarness h;
-        h.addRows({"10", "x", "=1+1", "unchecked"});
+        h.addRows({QStringLiteral("10"), QStringLiteral("x"), QStringLiteral("=1+1"),
+                   QStringLiteral("unchecked")});
         h.store.setChecked(3, false);
         CommandRun run(h.reporter, QStringLiteral("PushButton5_Click"));
 
@@ -230,10 +233,11 @@ private Q_SLOTS:
         QVERIFY(h.boxes.shown.isEmpty());
         QCOMPARE(m_shell.paths.size(), 1);
         const QString sheet = part(m_shell.paths[0], QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY(sheet.contains(inlineCell("A1", "Results") + QStringLiteral("</row><row r=\"2\"")));
-        QVERIFY(sheet.contains(inlineCell("A2", "10")));
-        QVERIFY(sheet.contains(inlineCell("A3", "x")));
-        QVERIFY(sheet.contains(inlineCell("A4", "=1+1")));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A1"), QStringLiteral("Results")) +
+                               QStringLiteral("</row><row r=\"2\"")));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A2"), QStringLiteral("10"))));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A3"), QStringLiteral("x"))));
+        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A4"), QStringLiteral("=1+1"))));
         QVERIFY(!sheet.contains(QStringLiteral("unchecked")));
         QVERIFY(!sheet.contains(QStringLiteral("r=\"A5\"")));
     }

@@ -58,7 +58,8 @@ private Q_SLOTS:
         QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")),
                  QStringLiteral("1"));
         store.WriteSetting(QStringLiteral("Text1"), QString());
-        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")), QString(""));
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")),
+                 QStringLiteral(""));
     }
 
     void writeReachesTheDiskAtOnce() {

@@ -133,7 +133,8 @@ private Q_SLOTS:
         const QStringList texts{w.panel->text(1)->text(), w.panel->text(2)->text(),
                                 w.panel->text(3)->text(), w.panel->text(4)->text(),
                                 w.panel->text(5)->text()};
-        QCOMPARE(texts, (QStringList{"1", "a", "5", "a", ","}));
+        QCOMPARE(texts, (QStringList{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("5"),
+                                     QStringLiteral("a"), QStringLiteral(",")}));
         QVERIFY(w.panel->frame(1)->isEnabled());
         QVERIFY(w.panel->frame(2)->isEnabled());
         QVERIFY(w.panel->frame(3)->isEnabled());
@@ -169,25 +170,32 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("method");
         QTest::newRow("delimiter by comma")
-            << QStringList{"Option5=False", "Option6=True", "Option9=True", "Option11=False"}
+            << QStringList{QStringLiteral("Option5=False"), QStringLiteral("Option6=True"),
+                           QStringLiteral("Option9=True"), QStringLiteral("Option11=False")}
             << QList<int>{1, 3, 6, 9} << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("both methods false")
-            << QStringList{"Option5=False", "Option6=False"} << QList<int>{1, 3, 11}
-            << int(ExtractionMethod::NoMethod);
-        QTest::newRow("numbers") << QStringList{"Option5=0", "Option6=-1", "Option1=0", "Option2=1"}
+            << QStringList{QStringLiteral("Option5=False"), QStringLiteral("Option6=False")}
+            << QList<int>{1, 3, 11} << int(ExtractionMethod::NoMethod);
+        QTest::newRow("numbers") << QStringList{QStringLiteral("Option5=0"),
+                                                QStringLiteral("Option6=-1"),
+                                                QStringLiteral("Option1=0"),
+                                                QStringLiteral("Option2=1")}
                                  << QList<int>{2, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("both methods true: the later wins")
-            << QStringList{"Option5=True", "Option6=True"} << QList<int>{1, 3, 6, 11}
-            << int(ExtractionMethod::ByDelimiter);
+            << QStringList{QStringLiteral("Option5=True"), QStringLiteral("Option6=True")}
+            << QList<int>{1, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("unreadable reads as the default")
-            << QStringList{"Option5=yes", "Option6=maybe", "Option3=", "Option4=x"}
+            << QStringList{QStringLiteral("Option5=yes"), QStringLiteral("Option6=maybe"),
+                           QStringLiteral("Option3="), QStringLiteral("Option4=x")}
             << QList<int>{1, 3, 5, 11} << int(ExtractionMethod::ByPosition);
         QTest::newRow("whole delimiter group false")
-            << QStringList{"Option7=False", "Option8=False", "Option9=False", "Option10=False",
-                           "Option11=False"}
+            << QStringList{QStringLiteral("Option7=False"), QStringLiteral("Option8=False"),
+                           QStringLiteral("Option9=False"), QStringLiteral("Option10=False"),
+                           QStringLiteral("Option11=False")}
             << QList<int>{1, 3, 5} << int(ExtractionMethod::ByPosition);
         QTest::newRow("start and end groups false")
-            << QStringList{"Option1=False", "Option2=0", "Option3=False", "Option4=False"}
+            << QStringList{QStringLiteral("Option1=False"), QStringLiteral("Option2=0"),
+                           QStringLiteral("Option3=False"), QStringLiteral("Option4=False")}
             << QList<int>{5, 11} << int(ExtractionMethod::ByPosition);
     }
     void storedChoicesComeBack() {
