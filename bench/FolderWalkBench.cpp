@@ -12,6 +12,7 @@
 #include "platform/QtEventQueue.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeFolderBrowser.h"
 #include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeSettingsStore.h"

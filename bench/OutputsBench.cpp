@@ -17,6 +17,7 @@
 #include "results/ResultsOutputCommands.h"
 #include "results/RowStore.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -2,6 +2,7 @@
 
 #include "support/CommandGate.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "ui/WidgetTreePointer.h"
 
 #include <QHash>

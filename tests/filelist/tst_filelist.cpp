@@ -3,6 +3,7 @@
 #include "filelist/FileListView.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeFileDialog.h"
 #include "tests/fakes/FakeMessageBox.h"
 

@@ -1,5 +1,6 @@
 #include "filelist/FolderImport.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeFolderBrowser.h"
 #include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeSettingsStore.h"

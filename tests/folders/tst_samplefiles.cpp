@@ -1,6 +1,7 @@
 #include "extract/LineExtraction.h"
 #include "filelist/SampleFiles.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/CollectingSink.h"
 #include "tests/fakes/FakeMessageBox.h"
 #include "tests/fakes/FakeSettingsStore.h"

@@ -3,6 +3,7 @@
 #include "results/ResultsOutputCommands.h"
 #include "results/RowStore.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeClipboard.h"
 #include "tests/fakes/FakeFileDialog.h"
 #include "tests/fakes/FakeMessageBox.h"

@@ -1,6 +1,7 @@
 #include "results/ResultsCommands.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeMessageBox.h"
 
 #include <QHeaderView>

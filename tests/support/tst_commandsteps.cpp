@@ -1,5 +1,6 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "tests/fakes/FakeMessageBox.h"
 
 #include <QTest>
