@@ -141,7 +141,7 @@ void MainWindow::createControls() {
         b->setObjectName(QStringLiteral("PushButton%1").arg(design.number));
         b->setFont(buttonFont());
         Twips::place(b, design.twips);
-        m_buttons[design.number] = b;
+        m_buttons[std::size_t(design.number - 1)] = b;
         watchHover(b, HoverRule::Hand);
     };
 
@@ -175,7 +175,8 @@ void MainWindow::createControls() {
 }
 
 QPushButton* MainWindow::button(int number) const {
-    return number >= 1 && number <= 11 ? m_buttons[number] : nullptr;
+    return number >= 1 && number <= int(m_buttons.size()) ? m_buttons[std::size_t(number - 1)]
+                                                          : nullptr;
 }
 
 void MainWindow::watchHover(QWidget* widget, HoverRule rule) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class Clipboard;
@@ -110,7 +111,7 @@ private:
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
-    QPushButton* m_buttons[12] = {};
+    std::array<QPushButton*, 11> m_buttons{}; // PushButton1 .. PushButton11
     // The dialog as the commands see it: it opens where the user last was.
     std::unique_ptr<RememberingFileDialog> m_fileDialog;
     std::unique_ptr<FileListCommands> m_fileListCommands;

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class MessageBoxService;
 class QAbstractButton;
 class SettingsStore;
@@ -30,7 +32,7 @@ public:
 
 private:
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // How many pixels an option button's caption lacks to show whole (0 or less: it fits).
