@@ -12,13 +12,14 @@
 // tessaly-extract beside this one.
 
 #include "extract/CodePage.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 #include "extract/RowSink.h"
 #include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,11 +236,13 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
     Fixed fixed;
     fixed.settings = settings;
     CountingSink sink;
-    const double secs = seconds([&] {
-        executeCommand(quiet, QStringLiteral("PushButton7_Click"), [&](CommandRun& run) {
-            runExtraction({files, fixed, sink, pointer, quiet, quiet}, run);
-        });
-    });
+    FakeServices f;
+    ExtractColumns extraction({{quiet, f.store, f.dialog, f.shell, f.clock, f.random, quiet,
+                                f.prompt, f.browser, f.clipboard, f.spreadsheet},
+                               quiet,
+                               pointer},
+                              QStringLiteral("extraction"), files, fixed, sink);
+    const double secs = seconds([&] { extraction.start(); });
     rows = sink.rows;
     return secs;
 }

@@ -4,7 +4,8 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(services.forWindow(),
+    MainWindow window(services.services(),
                       QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     window.Form_Load();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())

@@ -6,12 +6,6 @@
 
 #include <QFileInfo>
 
-bool FileExists(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(path).exists();
-}
-
 namespace {
 
 [[noreturn]] void failOpen(const QFile& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/CodePage.h"
+#include "support/FileExists.h"
 
 #include <QFile>
 #include <QString>
@@ -18,9 +19,6 @@
 // Source text loading: which files exist, how a file's bytes become a text, how a text becomes
 // lines. The whole-text functions state the rules; the extraction itself streams the same lines
 // through readSourceLines, chunk by chunk, without holding the file or decoding it first.
-
-// True when the path names something whose last-modified time can be read. Never fails.
-bool FileExists(const QString& path);
 
 // The file's whole text: empty for a path FileExists rejects and for a 0-byte file; UTF-16 when
 // the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark

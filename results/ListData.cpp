@@ -1,5 +1,6 @@
 #include "results/ListData.h"
 
+#include "extract/CodePage.h"
 #include "results/RowStore.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
@@ -20,6 +21,11 @@ QString ListData::cellText(qsizetype row, int column) const {
 
 qsizetype ListData::cellLength(qsizetype row, int column) const {
     return cellText(row, column).size();
+}
+
+std::string_view ListData::cellBytes(qsizetype row, int column, QByteArray& scratch) const {
+    scratch = CodePage::encode(cellText(row, column));
+    return std::string_view(scratch.constData(), std::size_t(scratch.size()));
 }
 
 qsizetype RowStoreList::indexOf(qsizetype row) const {
@@ -56,4 +62,11 @@ qsizetype RowStoreList::cellLength(qsizetype row, int column) const {
     if (column != 1)
         outOfBounds();
     return m_store.textLength(index);
+}
+
+std::string_view RowStoreList::cellBytes(qsizetype row, int column, QByteArray&) const {
+    const qsizetype index = indexOf(row);
+    if (column != 1)
+        outOfBounds();
+    return m_store.bytes(index); // kept in their output form already
 }

@@ -1,4 +1,4 @@
-#include "tests/fakes/FailingDisk.h"
+#include "tests/testsupport/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "extract/CodePage.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/fakes/CollectingSink.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeWindow.h"
+#include "tests/testsupport/CollectingSink.h"
+#include "tests/testsupport/FakeRunInputs.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,25 +16,6 @@ Q_DECLARE_METATYPE(ExtractionSettings)
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class ListFiles : public FileListSource {
-public:
-    int entryCount() const override { return int(paths.size()); }
-    std::optional<QString> entryText(int index) const override {
-        requested << index;
-        if (index < 1 || index > paths.size())
-            return std::nullopt;
-        return paths[index - 1];
-    }
-    QStringList paths;
-    mutable QList<int> requested;
-};
-
-class FixedSettings : public SettingsSource {
-public:
-    ExtractionSettings snapshot() const override { return settings; }
-    ExtractionSettings settings;
-};
 
 // Records reports as "description@step".
 class RecordingReporter : public ErrorReporter {
@@ -81,9 +62,10 @@ struct Harness {
     ListFiles files;
     FixedSettings settings;
     CollectingSink sink;
-    FakePointer pointer;
-    FakeMessageBox boxes;
-    FakeEventQueue events;
+    FakeServices fakes;
+    FakePointer& pointer = fakes.pointer;
+    FakeMessageBox& boxes = fakes.boxes;
+    FakeEventQueue& events = fakes.events;
     RecordingReporter reporter;
 
     QString addFile(const QByteArray& bytes) {
@@ -96,11 +78,10 @@ struct Harness {
     }
 
     RunOutcome run() {
-        RunOutcome outcome{};
-        executeCommand(reporter, QStringLiteral("PushButton7_Click"), [&](CommandRun& command) {
-            outcome = runExtraction({files, settings, sink, pointer, boxes, events}, command);
-        });
-        return outcome;
+        ExtractColumns extraction({fakes.system(), reporter, pointer},
+                                  QStringLiteral("PushButton7_Click"), files, settings, sink);
+        extraction.start();
+        return extraction.outcome();
     }
 };
 

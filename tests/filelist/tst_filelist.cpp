@@ -1,11 +1,12 @@
+#include "filelist/AddFiles.h"
 #include "filelist/EntryPath.h"
-#include "filelist/FileListCommands.h"
 #include "filelist/FileListView.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 #include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/FakeFileDialog.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "tests/testsupport/FakeFileDialog.h"
+#include "tests/testsupport/FakeMessageBox.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -73,14 +74,13 @@ private Q_SLOTS:
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, after);
         FileListView list;
-        FakeFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeFileDialog& dialog = fakes.dialog;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntries(before);
         dialog.openAnswers << chosen;
 
-        commands.PushButton1_Click();
+        AddFiles(fakes.services(), QStringLiteral("PushButton1_Click"), list).start();
 
         QCOMPARE(entriesOf(list), after);
         QCOMPARE(dialog.asked.size(), 1);
@@ -95,12 +95,11 @@ private Q_SLOTS:
     void aFailingDialogIsReportedAndAddsNothing() {
         FileListView list;
         BrokenFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntry(QStringLiteral("/data/a.txt"));
 
-        commands.PushButton1_Click();
+        AddFiles(fakes.services(&dialog), QStringLiteral("PushButton1_Click"), list).start();
 
         QCOMPARE(entriesOf(list), QStringList{QStringLiteral("/data/a.txt")});
         QCOMPARE(boxes.shown.size(), 1);
@@ -119,13 +118,12 @@ private Q_SLOTS:
     void clearList() {
         QFETCH(QStringList, before);
         FileListView list;
-        FakeFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeFileDialog& dialog = fakes.dialog;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntries(before);
 
-        commands.PushButton3_Click();
+        ClearList(fakes.services(), QStringLiteral("PushButton3_Click"), list).start();
 
         QCOMPARE(list.EntryCount(), 0);
         QCOMPARE(list.entryCount(), 0);

@@ -1,8 +1,8 @@
-#include "filelist/AddFolder.h"
+#include "filelist/FolderRoutines.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/fakes/FakeWindow.h"
 #include "tests/folders/TempTree.h"
+#include "tests/testsupport/FakeWindow.h"
 
 #include <QFile>
 #include <QtTest>

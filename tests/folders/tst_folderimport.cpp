@@ -1,12 +1,7 @@
-#include "filelist/FolderImport.h"
+#include "filelist/AddAllFilesInFolder.h"
 #include "support/CommandSteps.h"
-#include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/FakeFolderBrowser.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSettingsStore.h"
-#include "tests/fakes/FakeTextPrompt.h"
-#include "tests/fakes/FakeWindow.h"
 #include "tests/folders/TempTree.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QtTest>
 
@@ -14,25 +9,21 @@
 
 namespace {
 
-struct Harness {
-    FakeTextPrompt prompt;
-    FakeFolderBrowser browser;
-    FakeSettingsStore store;
-    FakePointer pointer;
-    FakeEventQueue events;
-    FakeMessageBox boxes;
-    MessageBoxErrorReporter reporter{boxes};
+struct Harness : FakeServices {
     QStringList entries;
     int batches = 0;
 
     void run(const QString& extension, const QString& folder) {
         prompt.answers.push_back(extension);
         browser.answers.push_back(folder);
-        PushButton4_Click(FolderImportServices{prompt, browser, store, pointer, events, reporter,
-                                               [this](const QStringList& batch) {
-                                                   entries << batch;
-                                                   ++batches;
-                                               }});
+        AddAllFilesInFolder(
+            services(), QStringLiteral("PushButton4_Click"),
+            [this](const QStringList& batch) {
+                entries << batch;
+                ++batches;
+            },
+            QStringLiteral("Extension"))
+            .start();
     }
 };
 

@@ -1,12 +1,10 @@
 #include "extract/LineExtraction.h"
-#include "filelist/SampleFiles.h"
+#include "filelist/LoadSamples.h"
 #include "support/CommandSteps.h"
 #include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/CollectingSink.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSettingsStore.h"
-#include "tests/fakes/FakeShell.h"
 #include "tests/folders/TempTree.h"
+#include "tests/testsupport/CollectingSink.h"
+#include "tests/testsupport/FakeServices.h"
 #include "ui/SettingsPanel.h"
 
 #include <QCoreApplication>
@@ -31,19 +29,18 @@ struct Window {
     SettingsPanel* panel; // owned by the window
 };
 
-struct Harness {
-    explicit Harness(SettingsStore& store) : window(store) {}
+struct Harness : FakeServices {
+    explicit Harness(SettingsStore& settings) : window(settings) {}
 
     void run(const QString& programFolder) {
-        PushButton11_Click(SampleFilesServices{
-            boxes, shell, reporter, [this](const QStringList& batch) { entries << batch; },
-            window.controls(), programFolder});
+        LoadSamples(
+            services(), QStringLiteral("PushButton11_Click"),
+            [this](const QStringList& batch) { entries << batch; }, window.controls(),
+            programFolder)
+            .start();
     }
 
     Window window;
-    FakeMessageBox boxes;
-    FakeShell shell;
-    MessageBoxErrorReporter reporter{boxes};
     QStringList entries;
 };
 

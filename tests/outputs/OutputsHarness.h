@@ -1,14 +1,14 @@
 #pragma once
 
-#include "results/ResultsOutputCommands.h"
+#include "results/CopyToClipboard.h"
+#include "results/ExportWorkbook.h"
+#include "results/ListData.h"
 #include "results/RowStore.h"
-#include "support/CommandSteps.h"
-#include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/FakeClipboard.h"
-#include "tests/fakes/FakeFileDialog.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSpreadsheet.h"
-#include "tests/fakes/FakeWindow.h"
+#include "results/SaveCommaDelimited.h"
+#include "results/SaveGate.h"
+#include "results/SaveTextFile.h"
+#include "support/CommandGate.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,35 +16,21 @@
 #include <QString>
 #include <QStringList>
 
-// The results list and every service the output commands need, all faked.
-struct OutputsHarness {
-    RowStore store;
-    FakeMessageBox boxes;
-    MessageBoxErrorReporter reporter{boxes};
-    FakeFileDialog dialog;
-    FakePointer pointer;
-    FakeEventQueue events;
-    FakeClipboard clipboard;
-    FakeSpreadsheet spreadsheet;
-    ResultsOutputCommands commands{
-        store, OutputServices{reporter, boxes, dialog, pointer, events, clipboard, spreadsheet}};
+// The results list, every service faked, and the four outputs wired as on the window.
+struct OutputsHarness : FakeServices {
+    RowStore rows;
+    RowStoreList list{rows};
+    SaveGate saves;
+    CommandGate exports{ExcelExportText::StillExporting};
+    CommandGate copies{StillCopyingText};
+    SaveCommaDelimited saveComma{services(), QStringLiteral("PushButton2_Click"), list, &saves};
+    ExportWorkbook exportWorkbook{services(), QStringLiteral("PushButton5_Click"), list, &exports};
+    SaveTextFile saveText{services(), QStringLiteral("PushButton6_Click"), rows, &saves};
+    CopyToClipboard copy{services(), QStringLiteral("PushButton8_Click"), list, &copies};
 
-    void addRows(const QStringList& rows) {
-        for (const QString& row : rows)
-            store.appendText(row);
-    }
-    // The "at line N" of every Application Error box, with its description.
-    QStringList reports() const {
-        QStringList out;
-        for (const auto& shown : boxes.shown) {
-            if (shown.title != QStringLiteral("Application Error"))
-                continue;
-            const QString description = shown.text.section(QStringLiteral("\r\n"), 0, 0);
-            const qsizetype at = shown.text.indexOf(QStringLiteral(" at line "));
-            const QString line = shown.text.mid(at + 9).section(QLatin1Char('\r'), 0, 0);
-            out << line + QStringLiteral(": ") + description;
-        }
-        return out;
+    void addRows(const QStringList& texts) {
+        for (const QString& row : texts)
+            rows.appendText(row);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "tests/outputs/OutputsHarness.h"
 
-#include "results/CopyListToClipboard.h"
-#include "tests/fakes/TableList.h"
+#include "results/CopyToClipboard.h"
+#include "tests/testsupport/TableList.h"
 
 #include <QTest>
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows(rows);
 
-        h.commands.PushButton8_Click();
+        h.copy.start();
 
         QCOMPARE(h.clipboard.operations, operations);
         QCOMPARE(h.boxes.shown.size(), 1);
@@ -114,8 +114,8 @@ private Q_SLOTS:
     void uncheckedResultsAreLeftOut() {
         OutputsHarness h;
         h.addRows({QStringLiteral("longest one"), QStringLiteral("b"), QStringLiteral("c")});
-        h.store.setChecked(0, false);
-        h.commands.PushButton8_Click();
+        h.rows.setChecked(0, false);
+        h.copy.start();
         QCOMPARE(h.clipboard.text, QStringLiteral("b\r\nc\r\n"));
     }
 
@@ -124,10 +124,10 @@ private Q_SLOTS:
         h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.events.onYield = [&](int n) {
             if (n == 2)
-                h.store.remove(2);
+                h.rows.remove(2);
         };
 
-        h.commands.PushButton8_Click();
+        h.copy.start();
 
         QVERIFY(h.clipboard.operations.isEmpty());
         QCOMPARE(h.clipboard.text, QStringLiteral("(previous content)"));

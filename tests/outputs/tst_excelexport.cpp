@@ -1,7 +1,7 @@
 #include "tests/outputs/OutputsHarness.h"
 
-#include "results/ExcelExport.h"
-#include "tests/fakes/TableList.h"
+#include "results/ExportWorkbook.h"
+#include "tests/testsupport/TableList.h"
 
 #include <QTest>
 
@@ -48,9 +48,9 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows(rows);
         for (qsizetype i = 0; i < checked.size(); ++i)
-            h.store.setChecked(i, checked[i]);
+            h.rows.setChecked(i, checked[i]);
 
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
 
         QCOMPARE(h.spreadsheet.calls, Opening + cells + Closing);
         QVERIFY(h.boxes.shown.isEmpty());
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void anEmptyListStartsNothing() {
         OutputsHarness h;
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
         QVERIFY(h.spreadsheet.calls.isEmpty());
         QVERIFY(h.boxes.shown.isEmpty());
     }
@@ -74,9 +74,8 @@ private Q_SLOTS:
         list.add({QStringLiteral("=x"), QStringLiteral("="),
                   QStringLiteral("w")}); // "=" alone becomes an empty text
         OutputsHarness h;
-        CommandRun run(h.reporter, QStringLiteral("PushButton5_Click"));
 
-        exportListToSpreadsheet(list, {h.spreadsheet, h.boxes, h.events}, run);
+        ExportWorkbook(h.services(), QStringLiteral("PushButton5_Click"), list).start();
 
         const QStringList cells{QStringLiteral("header A1=A"), QStringLiteral("header B1=C"),
                                 QStringLiteral("cell A2=1"),   QStringLiteral("cell B2=3"),
@@ -107,7 +106,7 @@ private Q_SLOTS:
         h.spreadsheet.failCreate = failCreate;
         h.spreadsheet.failWorkbook = !failCreate;
 
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
 
         QCOMPARE(h.spreadsheet.calls, calls);
         QCOMPARE(h.reports(), QStringList{report});
@@ -117,7 +116,7 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows({QStringLiteral("a")});
         h.spreadsheet.showFails = true;
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
         QCOMPARE(h.boxes.texts(), QStringList{ExcelExportText::notOpened(
                                       QStringLiteral("/tmp/Tessaly/Results.xlsx"))});
         QVERIFY(h.boxes.shown[0].text.contains(QStringLiteral("/tmp/Tessaly/Results.xlsx")));
@@ -130,7 +129,7 @@ private Q_SLOTS:
                    QStringLiteral("d"), QStringLiteral("e")});
         h.spreadsheet.rowLimit = 3; // a header row and two data rows
 
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
 
         QCOMPARE(h.spreadsheet.calls,
                  (Opening +
@@ -145,10 +144,10 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows(
             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-        h.store.setChecked(2, false);
-        h.store.setChecked(3, false);
+        h.rows.setChecked(2, false);
+        h.rows.setChecked(3, false);
         h.spreadsheet.rowLimit = 3;
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
         QVERIFY(h.boxes.shown.isEmpty());
     }
 
@@ -159,7 +158,7 @@ private Q_SLOTS:
         h.spreadsheet.failCellText = QStringLiteral("bad");
         h.spreadsheet.failFit = true;
 
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
 
         QCOMPARE(h.spreadsheet.calls,
                  (Opening +
@@ -175,10 +174,10 @@ private Q_SLOTS:
         h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.events.onYield = [&](int n) {
             if (n == 3) // while row 1 is being filled
-                h.store.remove(2);
+                h.rows.remove(2);
         };
 
-        h.commands.PushButton5_Click();
+        h.exportWorkbook.start();
 
         // Row 3 is gone: its test fails (and counts as passed), then its text cannot be read.
         QCOMPARE(h.spreadsheet.calls,

@@ -1,9 +1,9 @@
 #include "tests/outputs/OutputsHarness.h"
 
-#include "results/SaveComma.h"
-#include "results/SaveTextCommand.h"
-#include "tests/fakes/FailingDisk.h"
-#include "tests/fakes/TableList.h"
+#include "results/SaveCommaDelimited.h"
+#include "results/SaveTextFile.h"
+#include "tests/testsupport/FailingDisk.h"
+#include "tests/testsupport/TableList.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,10 +97,10 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows(rows);
         if (!rows.isEmpty())
-            h.store.setChecked(0, false); // check marks play no part
+            h.rows.setChecked(0, false); // check marks play no part
         h.dialog.saveAnswers << path;
 
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
 
         QCOMPARE(readAll(path), bytes);
         QCOMPARE(h.events.yields, rows.size());
@@ -131,7 +131,7 @@ private Q_SLOTS:
         PointerShape duringQuestion = PointerShape::Default;
         h.boxes.onShow = [&](const FakeMessageBox::Shown&) { duringQuestion = h.pointer.current; };
 
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
 
         QCOMPARE(h.boxes.texts(),
                  QStringList{QStringLiteral("Are you sure you wish to overwrite ") + path +
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         OutputsHarness h;
         h.addRows({QStringLiteral("x")});
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
         QVERIFY(h.boxes.shown.isEmpty());
         QVERIFY(h.pointer.history.isEmpty());
         QVERIFY(namesIn(dir.path()).isEmpty());
@@ -163,10 +163,10 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 2)
-                h.store.clear(); // "Clear Results" meanwhile
+                h.rows.clear(); // "Clear Results" meanwhile
         };
 
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
 
         QCOMPARE(h.reports(), QStringList{QStringLiteral("122: Index out of bounds")});
         QCOMPARE(h.events.yields, 2); // the writer ended at the failure
@@ -195,7 +195,7 @@ private Q_SLOTS:
         h.addRows({QStringLiteral("a"), QStringLiteral("b")});
         h.dialog.saveAnswers << QDir(dir.path()).filePath(target);
 
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
 
         QCOMPARE(h.reports(), QStringList{report});
         QCOMPARE(h.pointer.history,
@@ -228,11 +228,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, "precious"));
         OutputsHarness h;
         for (int i = 0; i < rows; ++i)
-            h.store.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
+            h.rows.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
         h.dialog.saveAnswers << path;
 
         QVERIFY(shortDisk.restrict(room));
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
         shortDisk.release();
 
         QCOMPARE(h.reports(), QStringList{QStringLiteral("122: Disk full")});
@@ -248,9 +248,9 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 1)
-                h.commands.PushButton6_Click();
+                h.saveText.start();
         };
-        h.commands.PushButton2_Click();
+        h.saveComma.start();
         QCOMPARE(h.boxes.texts(), QStringList{AnotherSaveRunningText});
         QCOMPARE(readAll(path), QByteArray("a,b"));
     }

@@ -1,7 +1,7 @@
 #include "tests/outputs/OutputsHarness.h"
 
-#include "results/SaveTextCommand.h"
-#include "tests/fakes/FailingDisk.h"
+#include "results/SaveTextFile.h"
+#include "tests/testsupport/FailingDisk.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,7 +46,7 @@ private Q_SLOTS:
         h.addRows(rows);
         h.dialog.saveAnswers << path;
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(readAll(path), bytes);
         QVERIFY(h.boxes.shown.isEmpty());
@@ -58,7 +58,7 @@ private Q_SLOTS:
 
     void theDialogIsAskedWithTheSaveSettings() {
         OutputsHarness h;
-        h.commands.PushButton6_Click(); // cancelled
+        h.saveText.start(); // cancelled
         QCOMPARE(h.dialog.asked.size(), 1);
         QVERIFY(h.dialog.asked[0].save);
         QCOMPARE(h.dialog.asked[0].title, QStringLiteral("Save"));
@@ -90,7 +90,7 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path;
         h.boxes.setNextAnswer(answer);
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(h.boxes.shown.size(), 1);
         QCOMPARE(h.boxes.shown[0].text, QStringLiteral("Are you sure you wish to overwrite ") +
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, "old"));
         OutputsHarness h;
         h.dialog.saveAnswers << path;
-        h.commands.PushButton6_Click();
+        h.saveText.start();
         QCOMPARE(h.boxes.shown.size(), 1); // the question only
         QCOMPARE(readAll(path), QByteArray());
     }
@@ -133,7 +133,7 @@ private Q_SLOTS:
         h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << path;
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         const QStringList reports = h.reports();
         QCOMPARE(reports.size(), 1);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         h.addRows({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         h.dialog.saveAnswers << QStringLiteral("/dev/full");
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(h.reports(), QStringList{QStringLiteral("140: Disk full")});
         QCOMPARE(h.pointer.history,
@@ -190,11 +190,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, "precious"));
         OutputsHarness h;
         for (int i = 0; i < rows; ++i)
-            h.store.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
+            h.rows.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
         h.dialog.saveAnswers << path;
 
         QVERIFY(shortDisk.restrict(room));
-        h.commands.PushButton6_Click();
+        h.saveText.start();
         shortDisk.release();
 
         QCOMPARE(h.reports(), QStringList{report});
@@ -232,7 +232,7 @@ private Q_SLOTS:
             const PermissionBitsHold hold; // root too
             refused = !QFile(dir.filePath(QStringLiteral("probe"))).open(QIODevice::NewOnly);
             if (refused)
-                h.commands.PushButton6_Click();
+                h.saveText.start();
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -254,12 +254,12 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 2) { // the user removes rows 2 and 4 meanwhile
-                h.store.remove(3);
-                h.store.remove(1);
+                h.rows.remove(3);
+                h.rows.remove(1);
             }
         };
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(readAll(path), QByteArray("a\r\nc\r\n"));
         QCOMPARE(h.reports(), QStringList{QStringLiteral("136: Index out of bounds")});
@@ -274,12 +274,12 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path;
         h.events.onYield = [&](int n) {
             if (n == 1) {
-                h.store.remove(1);
-                h.store.appendText(QStringLiteral("\u4e2d"));
+                h.rows.remove(1);
+                h.rows.appendText(QStringLiteral("\u4e2d"));
             }
         };
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(readAll(path), QByteArray("a\r\n\xE4\xB8\xAD\r\n"));
         QCOMPARE(h.reports(), QStringList{});
@@ -293,22 +293,22 @@ private Q_SLOTS:
         h.dialog.saveAnswers << path << dir.filePath(QStringLiteral("other.txt"));
         h.events.onYield = [&](int n) {
             if (n == 1) {
-                h.commands.PushButton6_Click();
-                h.commands.PushButton2_Click();
+                h.saveText.start();
+                h.saveComma.start();
             }
         };
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(h.boxes.texts(), (QStringList{AnotherSaveRunningText, AnotherSaveRunningText}));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
         QCOMPARE(h.dialog.asked.size(), 1);
         QCOMPARE(readAll(path), QByteArray("a\r\nb\r\n"));
-        QVERIFY(!h.commands.isSaving());
+        QVERIFY(!h.saves.isBusy());
 
         // Once the first save has ended, the next one runs.
         h.events.onYield = nullptr;
-        h.commands.PushButton6_Click();
+        h.saveText.start();
         QCOMPARE(readAll(dir.filePath(QStringLiteral("other.txt"))), QByteArray("a\r\nb\r\n"));
     }
 
@@ -324,11 +324,11 @@ private Q_SLOTS:
                 throw CommandAborted{};
         };
 
-        h.commands.PushButton6_Click();
+        h.saveText.start();
 
         QCOMPARE(readAll(path), QByteArray("old"));
         QCOMPARE(namesIn(dir.path()), QStringList{QStringLiteral("out.txt")});
-        QVERIFY(!h.commands.isSaving());
+        QVERIFY(!h.saves.isBusy());
     }
 };
 

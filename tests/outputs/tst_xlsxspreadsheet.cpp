@@ -1,10 +1,10 @@
 #include "tests/outputs/OutputsHarness.h"
 
 #include "platform/XlsxSpreadsheet.h"
-#include "results/ExcelExport.h"
+#include "results/ExportWorkbook.h"
 #include "results/ListData.h"
-#include "tests/fakes/FakeClock.h"
-#include "tests/fakes/FakeShell.h"
+#include "tests/testsupport/FakeClock.h"
+#include "tests/testsupport/FakeShell.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -225,10 +225,10 @@ private Q_SLOTS:
         OutputsHarness h;
         h.addRows({QStringLiteral("10"), QStringLiteral("x"), QStringLiteral("=1+1"),
                    QStringLiteral("unchecked")});
-        h.store.setChecked(3, false);
-        CommandRun run(h.reporter, QStringLiteral("PushButton5_Click"));
-
-        exportListToSpreadsheet(RowStoreList(h.store), {spreadsheet, h.boxes, h.events}, run);
+        h.rows.setChecked(3, false);
+        ExportWorkbook(h.services(nullptr, &spreadsheet), QStringLiteral("PushButton5_Click"),
+                       h.list)
+            .start();
 
         QVERIFY(h.boxes.shown.isEmpty());
         QCOMPARE(m_shell.paths.size(), 1);

@@ -1,8 +1,7 @@
-#include "results/ResultsCommands.h"
+#include "results/ClearResults.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
-#include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -251,11 +250,9 @@ private Q_SLOTS:
         model.flush();
         const int rowHeight = view.verticalHeader()->defaultSectionSize();
         appendRows(model, pending);
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        ResultsCommands commands(model, reporter);
+        FakeServices fakes;
 
-        commands.PushButton9_Click();
+        ClearResults(fakes.services(), QStringLiteral("PushButton9_Click"), model).start();
         QCoreApplication::processEvents(); // a flush still due brings nothing back
 
         QCOMPARE(model.rowCount(), 0);
@@ -265,7 +262,7 @@ private Q_SLOTS:
                  QStringLiteral("Results"));
         QVERIFY(!view.header()->isHidden());
         QCOMPARE(view.columnWidth(0), width);
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fakes.boxes.shown.isEmpty());
 
         // The list fills again as before.
         appendRows(model, {QStringLiteral("new")});

@@ -1,6 +1,6 @@
 #include "platform/QtSettingsStore.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSettingsStore.h"
+#include "tests/testsupport/FakeMessageBox.h"
+#include "tests/testsupport/FakeSettingsStore.h"
 #include "ui/SettingsPanel.h"
 
 #include <QApplication>

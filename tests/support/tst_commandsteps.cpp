@@ -1,7 +1,7 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 #include "support/MessageBoxErrorReporter.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "tests/testsupport/FakeMessageBox.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "tests/fakes/FakeClock.h"
-#include "tests/fakes/FakeEndingEventQueue.h"
-#include "tests/fakes/FakeSettingsStore.h"
+#include "tests/testsupport/FakeClock.h"
+#include "tests/testsupport/FakeEndingEventQueue.h"
+#include "tests/testsupport/FakeSettingsStore.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
 

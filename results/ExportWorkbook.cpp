@@ -1,4 +1,4 @@
-#include "results/ExcelExport.h"
+#include "results/ExportWorkbook.h"
 
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
@@ -34,8 +34,9 @@ QString notOpened(const QString& path) {
 
 } // namespace ExcelExportText
 
-void exportListToSpreadsheet(const ListData& list, const ExcelExportServices& services,
-                             CommandRun& run) {
+void ExportWorkbook::steps(CommandRun& run) {
+    const CommandServices& services = m_services;
+    const ListData& list = m_list;
     bool empty = false;
     run.step(106, [&] { empty = list.rowCount() == 0; });
     if (empty)

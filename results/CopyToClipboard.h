@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Command.h"
+
 #include <QString>
 
 class Clipboard;
@@ -12,6 +14,21 @@ class ListData;
 // was. Errors (a row that vanished while yielding) throw StepFailure before the clipboard is
 // touched.
 void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events);
+
+// "Copy Results To Clipboard", steps 106 and 108: the checked rows to the clipboard, then a
+// message that says so.
+class CopyToClipboard : public Command {
+public:
+    CopyToClipboard(const CommandServices& services, QString reportName, const ListData& list,
+                    CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_list(list) {}
+
+protected:
+    void steps(CommandRun& run) override;
+
+private:
+    const ListData& m_list;
+};
 
 // The closing message of "Copy Results To Clipboard".
 inline const QString CopiedToClipboardText =

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "support/Command.h"
+
 #include <QString>
 
-class CommandRun;
 class EventQueue;
 class ListData;
 class MessageBoxService;
-struct SaveServices;
 
 // Writes `list` to `path` as comma-delimited text. Several columns: a header line (every header
 // followed by ","), then one line per row, cells joined by ",", each line ending in CR LF. One
@@ -17,5 +17,16 @@ struct SaveServices;
 void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxService& messages,
                          EventQueue& events);
 
-// "Save As Comma Delim. Text File" (PushButton2_Click), steps 106 to 124.
-void saveListAsCommaDelimited(const ListData& list, const SaveServices& services, CommandRun& run);
+// "Save As Comma Delim. Text File", steps 106 to 124.
+class SaveCommaDelimited : public Command {
+public:
+    SaveCommaDelimited(const CommandServices& services, QString reportName, const ListData& list,
+                       CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_list(list) {}
+
+protected:
+    void steps(CommandRun& run) override;
+
+private:
+    const ListData& m_list;
+};

@@ -2,24 +2,26 @@
 
 #include <QString>
 
-class CommandRun;
-class EventQueue;
+#include "support/Command.h"
+
 class ListData;
-class MessageBoxService;
-class Spreadsheet;
 
-struct ExcelExportServices {
-    Spreadsheet& spreadsheet;
-    MessageBoxService& messages;
-    EventQueue& events;
-};
-
-// "Save Results As Excel File" (PushButton5_Click), steps 106 to 170: a new workbook whose
+// "Save Results As Excel File", steps 106 to 170: a new workbook whose
 // first sheet holds the headers of the columns that are filled in list row 1, then list row r in
 // sheet row r + 1, checked rows only, empty cells skipped without leaving gaps, "=" removed from
 // every column but the first.
-void exportListToSpreadsheet(const ListData& list, const ExcelExportServices& services,
-                             CommandRun& run);
+class ExportWorkbook : public Command {
+public:
+    ExportWorkbook(const CommandServices& services, QString reportName, const ListData& list,
+                   CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_list(list) {}
+
+protected:
+    void steps(CommandRun& run) override;
+
+private:
+    const ListData& m_list;
+};
 
 namespace ExcelExportText {
 inline const QString StillExporting = QStringLiteral(

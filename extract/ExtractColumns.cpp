@@ -1,6 +1,7 @@
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 
 #include "extract/LineExtraction.h"
+#include "extract/RowSink.h"
 #include "extract/WholeNumber.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
@@ -39,19 +40,29 @@ std::optional<QString> checkPositionSettings(const ExtractionSettings& s, Comman
 
 } // namespace
 
-RunOutcome runExtraction(const ExtractionRunServices& services, CommandRun& run) {
+void ExtractColumns::steps(CommandRun& run) {
+    m_outcome = RunOutcome::Completed; // also when the program ends in the middle
+    m_outcome = extractEveryFile(run);
+}
+
+void ExtractColumns::finished() {
+    m_results.endOfRun();
+}
+
+RunOutcome ExtractColumns::extractEveryFile(CommandRun& run) {
+    const CommandServices& services = m_services;
     auto busy = [&] { services.pointer.setPointer(PointerShape::Hourglass); };
     auto idle = [&] { services.pointer.setPointer(PointerShape::Default); };
 
     busy();                                              // 100
-    if (services.files.entryCount() == 0) {              // 102
+    if (m_files.entryCount() == 0) {                     // 102
         services.messages.inform(RunText::NoFilesAdded); // 308
         idle();                                          // 310
         return RunOutcome::NoFiles;
     }
 
     ExtractionRunState state;
-    const int count = services.files.entryCount(); // 104: read once
+    const int count = m_files.entryCount(); // 104: read once
     for (int index = 1; index <= count; ++index) {
         services.events.yield(); // 106
         busy();                  // 108
@@ -59,22 +70,22 @@ RunOutcome runExtraction(const ExtractionRunServices& services, CommandRun& run)
         // 110. An entry that vanished during the yield is reported; it must not run the
         // previous file a second time, so its path is empty and it yields nothing.
         QString path;
-        if (const auto entry = services.files.entryText(index))
+        if (const auto entry = m_files.entryText(index))
             path = *entry;
         else
             run.fail(110, ErrorText::IndexOutOfBounds);
         busy(); // 112
 
-        const ExtractionSettings settings = services.settings.snapshot(); // 114
+        const ExtractionSettings settings = m_settings.snapshot(); // 114
         if (settings.method == ExtractionMethod::ByPosition) {
             if (const auto warning = checkPositionSettings(settings, run)) {
                 services.messages.warn(*warning);
                 idle();
                 return RunOutcome::EndedByWarning;
             }
-            extractByPosition(path, settings, state, services.results, run);
+            extractByPosition(path, settings, state, m_results, run);
         } else if (settings.method == ExtractionMethod::ByDelimiter) { // 258
-            extractByDelimiter(path, settings, state, services.results, run);
+            extractByDelimiter(path, settings, state, m_results, run);
         }
         busy(); // 304
     }

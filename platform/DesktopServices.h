@@ -9,8 +9,8 @@
 #include "platform/QtShell.h"
 #include "platform/QtTextPrompt.h"
 #include "platform/SystemClock.h"
+#include "platform/SystemServices.h"
 #include "platform/XlsxSpreadsheet.h"
-#include "ui/MainWindow.h"
 
 // The real services the desktop program hands its window. The settings store is the user's,
 // or the one file given (the benchmark's).
@@ -30,8 +30,8 @@ struct DesktopServices {
     DesktopServices() = default;
     explicit DesktopServices(const QString& settingsFile) : settings(settingsFile) {}
 
-    MainWindowServices forWindow() {
-        return MainWindowServices{messages, settings, fileDialog,    shell,     clock,      random,
-                                  events,   prompt,   folderBrowser, clipboard, spreadsheet};
+    SystemServices services() {
+        return SystemServices{messages, settings, fileDialog,    shell,     clock,      random,
+                              events,   prompt,   folderBrowser, clipboard, spreadsheet};
     }
 };

@@ -1,7 +1,8 @@
-#include "results/CopyListToClipboard.h"
+#include "results/CopyToClipboard.h"
 
 #include "platform/Clipboard.h"
 #include "platform/EventQueue.h"
+#include "platform/MessageBoxService.h"
 #include "results/ListData.h"
 
 #include <algorithm>
@@ -57,4 +58,9 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 
     clipboard.clear();
     clipboard.setText(s);
+}
+
+void CopyToClipboard::steps(CommandRun& run) {
+    run.step(106, [&] { CopyListToClipboard(m_list, m_services.clipboard, m_services.events); });
+    run.step(108, [&] { m_services.messages.inform(CopiedToClipboardText); });
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "filelist/AddFolder.h"
+#include "filelist/FolderRoutines.h"
+#include "support/Command.h"
 
 #include <QString>
 
-class ErrorReporter;
-class MessageBoxService;
 class QLineEdit;
 class QRadioButton;
-class Shell;
 
 // The settings controls the sample loader sets, as the user would set them.
 struct SampleSettingsControls {
@@ -17,16 +15,6 @@ struct SampleSettingsControls {
     QRadioButton* option3 = nullptr; // end given as a number
     QLineEdit* text1 = nullptr;      // start number
     QLineEdit* text3 = nullptr;      // end number
-};
-
-struct SampleFilesServices {
-    MessageBoxService& boxes;
-    Shell& shell;
-    ErrorReporter& reporter;
-    EntryAppender appendEntries;
-    SampleSettingsControls controls;
-    // The folder that holds the program; the samples ship in its sub-folder "Samples".
-    QString programFolder;
 };
 
 namespace SampleFilesText {
@@ -42,5 +30,20 @@ inline const QString StillLoading =
 QString sampleFolder(const QString& programFolder);
 
 // "Load Sample/Example Files": adds every sample file, offers to open their folder, and selects
-// extraction by position from 4, five characters long.
-void PushButton11_Click(const SampleFilesServices& services);
+// extraction by position from 4, five characters long. The samples ship in the sub-folder
+// "Samples" of `programFolder`, the folder that holds the program.
+class LoadSamples : public Command {
+public:
+    LoadSamples(const CommandServices& services, QString reportName, EntryAppender appendEntries,
+                SampleSettingsControls controls, QString programFolder, CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_appendEntries(std::move(appendEntries)),
+          m_controls(controls), m_programFolder(std::move(programFolder)) {}
+
+protected:
+    void steps(CommandRun& run) override;
+
+private:
+    EntryAppender m_appendEntries;
+    SampleSettingsControls m_controls;
+    QString m_programFolder;
+};

@@ -1,4 +1,4 @@
-#include "filelist/AddFolder.h"
+#include "filelist/FolderRoutines.h"
 
 #include "filelist/EntryPath.h"
 #include "platform/EventQueue.h"

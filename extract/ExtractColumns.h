@@ -1,17 +1,13 @@
 #pragma once
 
 #include "extract/ExtractionSettings.h"
+#include "support/Command.h"
 
 #include <QString>
 
 #include <optional>
 
-class CommandRun;
-class ErrorReporter;
-class EventQueue;
-class MessageBoxService;
 class RowSink;
-class WindowPointer;
 
 // The input file list as the run reads it.
 class FileListSource {
@@ -29,23 +25,36 @@ public:
     virtual ExtractionSettings snapshot() const = 0;
 };
 
-struct ExtractionRunServices {
-    FileListSource& files;
-    SettingsSource& settings;
-    RowSink& results;
-    WindowPointer& pointer;
-    MessageBoxService& messages;
-    EventQueue& events;
-};
-
 enum class RunOutcome {
     Completed,      // every entry processed (errors may have been reported)
     NoFiles,        // the list was empty: "No files added."
     EndedByWarning, // a check of the position settings failed and ended the run
 };
 
-// The command behind "Extract Columns From File(s)" (PushButton7_Click), steps 100 to 310.
-RunOutcome runExtraction(const ExtractionRunServices& services, CommandRun& run);
+// "Extract Columns From File(s)", steps 100 to 310: every listed file in turn, cut by the settings
+// as they stand when its turn comes, its rows to `results` as they are found.
+class ExtractColumns : public Command {
+public:
+    ExtractColumns(const CommandServices& services, QString reportName, FileListSource& files,
+                   SettingsSource& settings, RowSink& results, CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_files(files), m_settings(settings),
+          m_results(results) {}
+
+    // How the last run ended.
+    RunOutcome outcome() const { return m_outcome; }
+
+protected:
+    void steps(CommandRun& run) override;
+    void finished() override;
+
+private:
+    RunOutcome extractEveryFile(CommandRun& run);
+
+    FileListSource& m_files;
+    SettingsSource& m_settings;
+    RowSink& m_results;
+    RunOutcome m_outcome = RunOutcome::Completed;
+};
 
 // The run's own messages.
 namespace RunText {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/CommandSteps.h"
-#include "tests/fakes/FakeWindow.h"
+#include "tests/testsupport/FakeWindow.h"
 
 // A yield that, once the program is ending, stops the running command as the real queue does.
 class FakeEndingEventQueue : public FakeEventQueue {

@@ -1,75 +1,22 @@
-#include "results/SaveTextCommand.h"
+#include "results/SaveTextFile.h"
 
-#include "extract/SourceText.h"
 #include "platform/EventQueue.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
 #include "results/OutputText.h"
 #include "results/RowStore.h"
+#include "results/SaveDialog.h"
+#include "results/SaveFailure.h"
 #include "results/SaveTarget.h"
-#include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "support/FileExists.h"
 
 #include <cerrno>
 
-QString overwriteQuestion(const QString& path) {
-    return QStringLiteral("Are you sure you wish to overwrite ") + path + QStringLiteral(" ?");
-}
-
-QString fileErrorText(int error, const QString& fallback) {
-    switch (error) {
-    case ENOSPC:
-#ifdef EDQUOT // not every C library knows disk quotas
-    case EDQUOT:
-#endif
-    case EFBIG:
-        return ErrorText::DiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-        return ErrorText::PermissionDenied;
-    case ENOENT:
-    case ENOTDIR:
-    case EISDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return ErrorText::PathFileAccessError;
-    case EIO:
-        return ErrorText::DeviceIOError;
-    default:
-        return fallback.isEmpty() ? ErrorText::PathFileAccessError : fallback;
-    }
-}
-
-QString askSavePath(FileDialog& dialog, CommandRun& run) {
-    SaveDialogSettings settings{};
-    run.step(106, [&] { settings.initialName = saveDialogSettings.initialName; });
-    run.step(108, [&] { settings.flags = saveDialogSettings.flags; });
-    run.step(110, [&] { settings.title = saveDialogSettings.title; });
-    run.step(112, [&] { settings.filter = saveDialogSettings.filter; });
-    QString chosen;
-    run.step(114, [&] {
-        chosen = dialog.getSaveFileName(settings.title, settings.filter, settings.initialName);
-    });
-    QString path;
-    run.step(116, [&] { path = chosen; });
-    return path;
-}
-
-void openForSaving(SaveTarget& target, const QString& path) {
-    if (!target.open(path))
-        throw StepFailure{fileErrorText(target.errorNumber(), target.errorString())};
-}
-
-void commitSaving(SaveTarget& target) {
-    if (!target.commit())
-        throw StepFailure{fileErrorText(target.errorNumber(), target.errorString())};
-}
-
-void saveResultsAsText(const RowStore& results, const SaveServices& services, CommandRun& run) {
-    const QString path = askSavePath(services.dialog, run);
+void SaveTextFile::steps(CommandRun& run) {
+    const CommandServices& services = m_services;
+    const RowStore& results = m_results;
+    const QString path = askSavePath(services.fileDialog, run);
     if (path.isEmpty()) // 118
         return;
 

@@ -1,17 +1,16 @@
-#include "results/SaveComma.h"
+#include "results/SaveCommaDelimited.h"
 
 #include "extract/CodePage.h"
-#include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
 #include "results/ListData.h"
 #include "results/OutputText.h"
-#include "results/RowStore.h"
+#include "results/SaveDialog.h"
+#include "results/SaveFailure.h"
 #include "results/SaveTarget.h"
-#include "results/SaveTextCommand.h"
 #include "support/CommandSteps.h"
-#include "support/ErrorText.h"
+#include "support/FileExists.h"
 
 #include <cerrno>
 
@@ -23,11 +22,11 @@ public:
     explicit CommaOutput(QIODevice& device) : m_out(device) {}
 
     void text(const QString& text) {
-        const QByteArray bytes = CodePage::encode(text);
-        errno = 0;
-        writeCommaField(
-            m_out, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        check();
+        m_scratch = CodePage::encode(text);
+        field(std::string_view(m_scratch.constData(), std::size_t(m_scratch.size())));
+    }
+    void cell(const ListData& list, qsizetype row, int column) {
+        field(list.cellBytes(row, column, m_scratch));
     }
     void bytes(std::string_view bytes) {
         errno = 0;
@@ -41,32 +40,19 @@ public:
     }
 
 private:
+    void field(std::string_view bytes) {
+        errno = 0;
+        writeCommaField(m_out, bytes);
+        check();
+    }
     void check() {
         if (m_out.hasFailed())
             throw StepFailure{fileErrorText(errno, m_out.errorString())};
     }
 
     BufferedWriter m_out;
+    QByteArray m_scratch;
 };
-
-// The results list (one column) straight from its store, in the stored bytes.
-void writeResultsCommaJoined(const RowStore& store, SaveTarget& target, EventQueue& events) {
-    RowWriter writer(target.device(), RowLayout::CommaJoined);
-    const qsizetype rows = store.size();
-    for (qsizetype r = 1; r <= rows; ++r) {
-        events.yield();
-        if (r > store.size())
-            throw StepFailure{ErrorText::IndexOutOfBounds};
-        errno = 0;
-        writer.writeRow(store, r - 1);
-        if (writer.hasFailed())
-            throw StepFailure{fileErrorText(errno, writer.errorString())};
-    }
-    errno = 0;
-    if (!writer.finish())
-        throw StepFailure{fileErrorText(errno, writer.errorString())};
-    commitSaving(target);
-}
 
 constexpr std::string_view Comma = ",";
 constexpr std::string_view LineEnd = "\r\n";
@@ -80,10 +66,6 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
 
     SaveTarget target;
     openForSaving(target, path);
-    if (const auto* results = dynamic_cast<const RowStoreList*>(&list)) {
-        writeResultsCommaJoined(results->store(), target, events);
-        return;
-    }
     CommaOutput out(target.device());
 
     const int headerColumns = list.columnCount();
@@ -100,7 +82,7 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
         events.yield();
         // The column count is read afresh for every row and after every cell.
         for (int c = 1; c <= list.columnCount(); ++c) {
-            out.text(list.cellText(r, c));
+            out.cell(list, r, c);
             if (c != list.columnCount())
                 out.bytes(Comma);
         }
@@ -114,8 +96,10 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
     commitSaving(target);
 }
 
-void saveListAsCommaDelimited(const ListData& list, const SaveServices& services, CommandRun& run) {
-    const QString path = askSavePath(services.dialog, run);
+void SaveCommaDelimited::steps(CommandRun& run) {
+    const CommandServices& services = m_services;
+    const ListData& list = m_list;
+    const QString path = askSavePath(services.fileDialog, run);
     if (path.isEmpty()) // 118
         return;
     run.step(120, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
