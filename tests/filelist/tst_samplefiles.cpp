@@ -2,9 +2,9 @@
 #include "filelist/LoadSamples.h"
 #include "support/CommandSteps.h"
 #include "support/MessageBoxErrorReporter.h"
-#include "tests/folders/TempTree.h"
 #include "tests/testsupport/CollectingSink.h"
 #include "tests/testsupport/FakeServices.h"
+#include "tests/testsupport/TempTree.h"
 #include "ui/SettingsPanel.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "filelist/FolderRoutines.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/folders/TempTree.h"
 #include "tests/testsupport/FakeWindow.h"
+#include "tests/testsupport/TempTree.h"
 
 #include <QFile>
 #include <QtTest>

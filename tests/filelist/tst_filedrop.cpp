@@ -2,9 +2,9 @@
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
-#include "tests/folders/TempTree.h"
 #include "tests/testsupport/FakeMessageBox.h"
 #include "tests/testsupport/FakeWindow.h"
+#include "tests/testsupport/TempTree.h"
 
 #include <QDropEvent>
 #include <QHeaderView>

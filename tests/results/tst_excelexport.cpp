@@ -1,4 +1,4 @@
-#include "tests/outputs/OutputsHarness.h"
+#include "tests/testsupport/OutputsHarness.h"
 
 #include "results/ExportWorkbook.h"
 #include "tests/testsupport/TableList.h"

@@ -1,7 +1,7 @@
 #include "filelist/AddAllFilesInFolder.h"
 #include "support/CommandSteps.h"
-#include "tests/folders/TempTree.h"
 #include "tests/testsupport/FakeServices.h"
+#include "tests/testsupport/TempTree.h"
 
 #include <QtTest>
 
