@@ -50,6 +50,16 @@ inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
 
 namespace source_detail {
 
+// `units` UTF-16 code units from twice as many bytes, in the byte order of `bigEndian`.
+inline void decodeUtf16(const char* bytes, std::size_t units, bool bigEndian, char16_t* into) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
+        const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
+        into[i] = char16_t(lo | (hi << 8));
+    }
+}
+
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
 // as a view that lives until the next call. Each unit is looked at once however long its line
 // grows. Allocates only when a line outgrows the buffer, or holds a CR that is not its last unit.
@@ -216,12 +226,7 @@ void readSourceLines(const QString& path, OnLine&& onLine,
             std::size_t room = 0;
             char16_t* into = cutter.space(room);
             (void)room;
-            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-            for (std::size_t i = 0; i < units; ++i) {
-                const unsigned lo = b[2 * i + (big ? 1 : 0)];
-                const unsigned hi = b[2 * i + (big ? 0 : 1)];
-                into[i] = char16_t(lo | (hi << 8));
-            }
+            source_detail::decodeUtf16(bytes.data(), units, big, into);
             pending = total % 2;
             if (pending)
                 bytes[0] = bytes[total - 1];

@@ -23,7 +23,7 @@ void AddFiles::steps(CommandRun& run) {
     if (chosen.size() == 1) { // [114]
         QString entry;
         run.step(116, [&] { entry = QDir::toNativeSeparators(chosen.first()); });
-        run.step(118, [&] { m_list.AppendEntry(entry); });
+        run.step(118, [&] { m_subject.AppendEntry(entry); });
         return;
     }
     // [120]..[126] Several files: each in the order the dialog returned them.
@@ -31,10 +31,10 @@ void AddFiles::steps(CommandRun& run) {
     for (const QString& path : std::as_const(chosen)) {
         run.step(128, [&] { entry = QDir::toNativeSeparators(path); });
         run.step(130, [&] { entry = repairEntryPath(entry); });
-        run.step(132, [&] { m_list.AppendEntry(entry); });
+        run.step(132, [&] { m_subject.AppendEntry(entry); });
     } // [134]
 }
 
 void ClearList::steps(CommandRun& run) {
-    run.step(100, [&] { m_list.ClearEntries(); });
+    run.step(100, [&] { m_subject.ClearEntries(); });
 }

@@ -7,29 +7,21 @@
 class FileListView;
 
 // "Add File(s)": the open dialog, then every chosen file in the order the dialog gave them.
-class AddFiles : public Command {
+class AddFiles : public CommandOn<FileListView> {
 public:
-    AddFiles(const CommandServices& services, QString reportName, FileListView& list)
-        : Command(services, std::move(reportName)), m_list(list) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    FileListView& m_list;
 };
 
 // "Clear List": empties the list without asking.
-class ClearList : public Command {
+class ClearList : public CommandOn<FileListView> {
 public:
-    ClearList(const CommandServices& services, QString reportName, FileListView& list)
-        : Command(services, std::move(reportName)), m_list(list) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    FileListView& m_list;
 };
 
 namespace FileListText {

@@ -3,5 +3,5 @@
 #include "results/ResultsListView.h"
 
 void ClearResults::steps(CommandRun& run) {
-    run.step(100, [&] { m_results.clearRows(); });
+    run.step(100, [&] { m_subject.clearRows(); });
 }

@@ -5,14 +5,10 @@
 class ResultsModel;
 
 // "Clear Results": removes every row at once, without asking; the column stays.
-class ClearResults : public Command {
+class ClearResults : public CommandOn<ResultsModel> {
 public:
-    ClearResults(const CommandServices& services, QString reportName, ResultsModel& results)
-        : Command(services, std::move(reportName)), m_results(results) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    ResultsModel& m_results;
 };

@@ -61,6 +61,6 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 }
 
 void CopyToClipboard::steps(CommandRun& run) {
-    run.step(106, [&] { CopyListToClipboard(m_list, m_services.clipboard, m_services.events); });
+    run.step(106, [&] { CopyListToClipboard(m_subject, m_services.clipboard, m_services.events); });
     run.step(108, [&] { m_services.messages.inform(CopiedToClipboardText); });
 }

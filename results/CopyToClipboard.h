@@ -17,17 +17,12 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 
 // "Copy Results To Clipboard", steps 106 and 108: the checked rows to the clipboard, then a
 // message that says so.
-class CopyToClipboard : public Command {
+class CopyToClipboard : public CommandOn<const ListData> {
 public:
-    CopyToClipboard(const CommandServices& services, QString reportName, const ListData& list,
-                    CommandGate* gate = nullptr)
-        : Command(services, std::move(reportName), gate), m_list(list) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    const ListData& m_list;
 };
 
 // The closing message of "Copy Results To Clipboard".

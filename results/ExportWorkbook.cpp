@@ -36,7 +36,7 @@ QString notOpened(const QString& path) {
 
 void ExportWorkbook::steps(CommandRun& run) {
     const CommandServices& services = m_services;
-    const ListData& list = m_list;
+    const ListData& list = m_subject;
     bool empty = false;
     run.step(106, [&] { empty = list.rowCount() == 0; });
     if (empty)

@@ -10,17 +10,12 @@ class ListData;
 // first sheet holds the headers of the columns that are filled in list row 1, then list row r in
 // sheet row r + 1, checked rows only, empty cells skipped without leaving gaps, "=" removed from
 // every column but the first.
-class ExportWorkbook : public Command {
+class ExportWorkbook : public CommandOn<const ListData> {
 public:
-    ExportWorkbook(const CommandServices& services, QString reportName, const ListData& list,
-                   CommandGate* gate = nullptr)
-        : Command(services, std::move(reportName), gate), m_list(list) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    const ListData& m_list;
 };
 
 namespace ExcelExportText {

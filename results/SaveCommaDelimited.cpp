@@ -98,7 +98,7 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
 
 void SaveCommaDelimited::steps(CommandRun& run) {
     const CommandServices& services = m_services;
-    const ListData& list = m_list;
+    const ListData& list = m_subject;
     const QString path = askSavePath(services.fileDialog, run);
     if (path.isEmpty()) // 118
         return;

@@ -18,15 +18,10 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
                          EventQueue& events);
 
 // "Save As Comma Delim. Text File", steps 106 to 124.
-class SaveCommaDelimited : public Command {
+class SaveCommaDelimited : public CommandOn<const ListData> {
 public:
-    SaveCommaDelimited(const CommandServices& services, QString reportName, const ListData& list,
-                       CommandGate* gate = nullptr)
-        : Command(services, std::move(reportName), gate), m_list(list) {}
+    using CommandOn::CommandOn;
 
 protected:
     void steps(CommandRun& run) override;
-
-private:
-    const ListData& m_list;
 };

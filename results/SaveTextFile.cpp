@@ -15,7 +15,7 @@
 
 void SaveTextFile::steps(CommandRun& run) {
     const CommandServices& services = m_services;
-    const RowStore& results = m_results;
+    const RowStore& results = m_subject;
     const QString path = askSavePath(services.fileDialog, run);
     if (path.isEmpty()) // 118
         return;

@@ -41,3 +41,14 @@ private:
     QString m_reportName;
     CommandGate* m_gate;
 };
+
+// A command that works on one object of the program (a list, the results), its subject.
+template <class Subject> class CommandOn : public Command {
+public:
+    CommandOn(const CommandServices& services, QString reportName, Subject& subject,
+              CommandGate* gate = nullptr)
+        : Command(services, std::move(reportName), gate), m_subject(subject) {}
+
+protected:
+    Subject& m_subject;
+};
