@@ -220,16 +220,13 @@ private Q_SLOTS:
         QFETCH(ShortDisk::Kind, disk);
         QFETCH(int, rows);
         QFETCH(qint64, room);
-        QTemporaryDir dir;
-        ShortDisk shortDisk(disk, dir.filePath(QStringLiteral("disk")));
+        ShortDiskSave save(disk, rows);
+        ShortDisk& shortDisk = save.disk;
         if (!shortDisk.unavailable().isEmpty())
             QSKIP(qPrintable(shortDisk.unavailable()));
-        const QString path = shortDisk.folder() + QStringLiteral("/out.txt");
+        const QString& path = save.path;
+        OutputsHarness& h = save.h;
         QVERIFY(writeFile(path, "precious"));
-        OutputsHarness h;
-        for (int i = 0; i < rows; ++i)
-            h.rows.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
-        h.dialog.saveAnswers << path;
 
         QVERIFY(shortDisk.restrict(room));
         h.saveComma.start();

@@ -8,6 +8,7 @@
 #include "results/SaveGate.h"
 #include "results/SaveTextFile.h"
 #include "support/CommandGate.h"
+#include "tests/testsupport/FailingDisk.h"
 #include "tests/testsupport/FakeServices.h"
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The results list, every service faked, and the four outputs wired as on the window.
 struct OutputsHarness : FakeServices {
@@ -51,3 +53,20 @@ inline QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                                   QDir::Name);
 }
+
+// A harness whose results are `rows` numbered rows, all saved to "out.txt" on a disk that runs
+// short. The test writes the old file, restricts the disk and starts the save.
+struct ShortDiskSave {
+    ShortDiskSave(ShortDisk::Kind kind, int rows)
+        : disk(kind, dir.filePath(QStringLiteral("disk"))),
+          path(disk.folder() + QStringLiteral("/out.txt")) {
+        for (int i = 0; i < rows; ++i)
+            h.rows.appendText(QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')));
+        h.dialog.saveAnswers << path;
+    }
+
+    QTemporaryDir dir;
+    ShortDisk disk;
+    QString path;
+    OutputsHarness h;
+};
