@@ -2,6 +2,7 @@
 #include "extract/SourceText.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "tests/testsupport/StreamedLines.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,22 +18,6 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write test file");
     return path;
-}
-
-// The streamed lines of a file, decoded, with the chunk size given.
-QStringList streamedLines(const QString& path, std::size_t chunk) {
-    QStringList lines;
-    readSourceLines(
-        path,
-        [&](auto line) {
-            if constexpr (sizeof(line[0]) == 1)
-                lines << CodePage::decode(line);
-            else
-                lines << QString(reinterpret_cast<const QChar*>(line.data()),
-                                 qsizetype(line.size()));
-        },
-        chunk);
-    return lines;
 }
 
 QString u(std::initializer_list<char16_t> units) {
