@@ -1,5 +1,6 @@
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
 #include "support/ShippedFiles.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvane.tessaly"));
 
     DesktopServices services;
-    MainWindow window(services.forWindow(),
+    MainWindow window(services.services(),
                       shippedFilesFolder(QCoreApplication::applicationDirPath()));
     // The extension prompt and the folder browser open over the window they serve.
     services.prompt.setOwner(&window);

@@ -12,13 +12,14 @@
 // tessaly-extract beside this one.
 
 #include "extract/CodePage.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 #include "extract/RowSink.h"
 #include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -235,11 +236,13 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
     Fixed fixed;
     fixed.settings = settings;
     CountingSink sink;
-    const double secs = seconds([&] {
-        executeCommand(quiet, QStringLiteral("PushButton7_Click"), [&](CommandRun& run) {
-            runExtraction({files, fixed, sink, pointer, quiet, quiet}, run);
-        });
-    });
+    FakeServices f;
+    ExtractColumns extraction({{quiet, f.store, f.dialog, f.shell, f.clock, f.random, quiet,
+                                f.prompt, f.browser, f.clipboard, f.spreadsheet},
+                               quiet,
+                               pointer},
+                              QStringLiteral("extraction"), files, fixed, sink);
+    const double secs = seconds([&] { extraction.start(); });
     rows = sink.rows;
     return secs;
 }
@@ -274,10 +277,14 @@ void engineFigures(const QString& path) {
     const auto N = EndpointRule::Number;
     const auto M = EndpointRule::Marker;
     engine("delimiter comma", commaSettings());
-    engine("position number 4, number 5", positionSettings(N, "4", N, "5"));
-    engine("position number 4, marker \",\"", positionSettings(N, "4", M, ","));
-    engine("position marker \",\", number 12", positionSettings(M, ",", N, "12"));
-    engine("position marker \",\", marker \",\"", positionSettings(M, ",", M, ","));
+    engine("position number 4, number 5",
+           positionSettings(N, QStringLiteral("4"), N, QStringLiteral("5")));
+    engine("position number 4, marker \",\"",
+           positionSettings(N, QStringLiteral("4"), M, QStringLiteral(",")));
+    engine("position marker \",\", number 12",
+           positionSettings(M, QStringLiteral(","), N, QStringLiteral("12")));
+    engine("position marker \",\", marker \",\"",
+           positionSettings(M, QStringLiteral(","), M, QStringLiteral(",")));
 }
 
 // The bytes of `from` (at most `limit`) as one line: every LF turned into ';'.

@@ -7,15 +7,11 @@
 // each a few times with a warm cache, and prints the best times and their ratio. Given an
 // existing tree, times that one instead of building one.
 
+#include "filelist/AddAllFilesInFolder.h"
 #include "filelist/FileListView.h"
-#include "filelist/FolderImport.h"
 #include "platform/QtEventQueue.h"
 #include "platform/WindowPointer.h"
-#include "support/CommandSteps.h"
-#include "tests/fakes/FakeFolderBrowser.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSettingsStore.h"
-#include "tests/fakes/FakeTextPrompt.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,20 +66,22 @@ double timeFind(const QString& root) {
 
 double timeImport(const QString& root, FileListView& list, int& entries) {
     list.ClearEntries();
-    FakeTextPrompt prompt;
-    prompt.answers.push_back(QStringLiteral("*"));
-    FakeFolderBrowser browser;
-    browser.answers.push_back(root);
-    FakeSettingsStore store;
+    FakeServices f;
+    f.prompt.answers.push_back(QStringLiteral("*"));
+    f.browser.answers.push_back(root);
     NoWindowPointer pointer;
     QtEventQueue events;
-    FakeMessageBox boxes;
-    MessageBoxErrorReporter reporter(boxes);
+    AddAllFilesInFolder import(
+        {{f.boxes, f.store, f.dialog, f.shell, f.clock, f.random, events, f.prompt, f.browser,
+          f.clipboard, f.spreadsheet},
+         f.reporter,
+         pointer},
+        QStringLiteral("folder import"),
+        [&list](const QStringList& batch) { list.AppendEntries(batch); },
+        QStringLiteral("Extension"));
     QElapsedTimer timer;
     timer.start();
-    PushButton4_Click(
-        FolderImportServices{prompt, browser, store, pointer, events, reporter,
-                             [&list](const QStringList& batch) { list.AppendEntries(batch); }});
+    import.start();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     entries = list.EntryCount();
     return ms;

@@ -13,10 +13,16 @@
 #include "platform/SystemClock.h"
 #include "platform/WindowPointer.h"
 #include "platform/XlsxSpreadsheet.h"
+#include "results/CopyToClipboard.h"
+#include "results/ExportWorkbook.h"
 #include "results/ListData.h"
-#include "results/ResultsOutputCommands.h"
 #include "results/RowStore.h"
+#include "results/SaveCommaDelimited.h"
+#include "results/SaveGate.h"
+#include "results/SaveTextFile.h"
 #include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -33,7 +39,9 @@ namespace {
 class ChosenPath : public FileDialog {
 public:
     QStringList getOpenFileNames(const QString&, const QString&) override { return {}; }
-    QString getSaveFileName(const QString&, const QString&, const QString&) override { return path; }
+    QString getSaveFileName(const QString&, const QString&, const QString&) override {
+        return path;
+    }
     QString path;
 };
 
@@ -64,9 +72,13 @@ void fill(RowStore& store, qsizetype rows) {
     }
 }
 
-double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+double seconds(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e9;
+}
 
-double megabytes(const QString& path) { return double(QFileInfo(path).size()) / (1024.0 * 1024.0); }
+double megabytes(const QString& path) {
+    return double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
 
 } // namespace
 
@@ -88,14 +100,23 @@ int main(int argc, char** argv) {
     SystemClock clock;
     XlsxSpreadsheet spreadsheet(shell, clock, dir.filePath(QStringLiteral("workbooks")));
     RowStore store;
-    ResultsOutputCommands commands(
-        store, OutputServices{reporter, boxes, dialog, pointer, events, clipboard, spreadsheet});
+    const RowStoreList list(store);
+    FakeServices f;
+    const CommandServices services{{boxes, f.store, dialog, shell, clock, f.random, events,
+                                    f.prompt, f.browser, clipboard, spreadsheet},
+                                   reporter,
+                                   pointer};
+    SaveGate saves;
+    SaveTextFile saveText(services, QStringLiteral("text file"), store, &saves);
+    SaveCommaDelimited saveComma(services, QStringLiteral("comma file"), list, &saves);
+    CopyToClipboard copy(services, QStringLiteral("clipboard"), list);
+    ExportWorkbook exportWorkbook(services, QStringLiteral("workbook"), list);
     QElapsedTimer timer;
 
     fill(store, textRows);
     dialog.path = dir.filePath(QStringLiteral("results.txt"));
     timer.start();
-    commands.PushButton6_Click();
+    saveText.start();
     const double textSeconds = seconds(timer);
     const double textMb = megabytes(dialog.path);
     std::printf("text file, %lld rows: %.1f MB in %.2f s, %.0f MB/s\n",
@@ -106,20 +127,21 @@ int main(int argc, char** argv) {
     fill(store, otherRows);
     dialog.path = dir.filePath(QStringLiteral("results-comma.txt"));
     timer.restart();
-    commands.PushButton2_Click();
+    saveComma.start();
     std::printf("comma-delimited file, %lld rows: %.1f MB in %.2f s\n",
                 static_cast<long long>(otherRows), megabytes(dialog.path), seconds(timer));
 
     timer.restart();
-    commands.PushButton8_Click();
-    std::printf("clipboard text, %lld rows: %lld characters in %.2f s\n",
-                static_cast<long long>(otherRows),
-                static_cast<long long>(QGuiApplication::clipboard()->text().size()), seconds(timer));
+    copy.start();
+    std::printf(
+        "clipboard text, %lld rows: %lld characters in %.2f s\n", static_cast<long long>(otherRows),
+        static_cast<long long>(QGuiApplication::clipboard()->text().size()), seconds(timer));
 
     timer.restart();
-    commands.PushButton5_Click();
+    exportWorkbook.start();
     const QStringList books = QDir(spreadsheet.folder()).entryList({QStringLiteral("*.xlsx")});
-    const QString book = books.isEmpty() ? QString() : QDir(spreadsheet.folder()).filePath(books.first());
+    const QString book =
+        books.isEmpty() ? QString() : QDir(spreadsheet.folder()).filePath(books.first());
     std::printf("workbook, %lld rows: %.1f MB in %.2f s\n", static_cast<long long>(otherRows),
                 megabytes(book), seconds(timer));
     std::printf("(events were processed %d times while the commands yielded)\n",

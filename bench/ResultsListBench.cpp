@@ -78,23 +78,26 @@ int main(int argc, char** argv) {
     }
     const double appendMs = ms(timer);
     std::printf("rows                      %lld\n", static_cast<long long>(rows));
-    std::printf("append                    %.0f ms (%.1f ns/row)\n", appendMs, appendMs * 1e6 / double(rows));
+    std::printf("append                    %.0f ms (%.1f ns/row)\n", appendMs,
+                appendMs * 1e6 / double(rows));
     std::printf("store bytes               %.1f MB (%.1f bytes/row beyond the text)\n",
                 double(model.store().memoryUsed()) / 1048576.0,
                 double(qsizetype(model.store().memoryUsed()) - textBytes) / double(rows));
 
     const double storeMb = residentMb() - baseMb;
-    std::printf("resident before flush     %.0f MB (%.1f bytes/row beyond the text; the store alone\n"
-                "                          unless BATCH)\n", storeMb,
-                (storeMb * 1048576.0 - double(textBytes)) / double(rows));
+    std::printf(
+        "resident before flush     %.0f MB (%.1f bytes/row beyond the text; the store alone\n"
+        "                          unless BATCH)\n",
+        storeMb, (storeMb * 1048576.0 - double(textBytes)) / double(rows));
 
     timer.restart();
     QCoreApplication::processEvents(); // the (last) flush
     paintNow(view);
     std::printf("flush + first paint       %.0f ms\n", ms(timer));
     const double growthMb = residentMb() - baseMb;
-    std::printf("resident growth           %.0f MB (%.1f bytes/row beyond the text, view included)\n",
-                growthMb, (growthMb * 1048576.0 - double(textBytes)) / double(rows));
+    std::printf(
+        "resident growth           %.0f MB (%.1f bytes/row beyond the text, view included)\n",
+        growthMb, (growthMb * 1048576.0 - double(textBytes)) / double(rows));
 
     timer.restart();
     view.scrollToBottom();

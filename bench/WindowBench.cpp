@@ -4,7 +4,8 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
-#include "app/DesktopServices.h"
+#include "platform/DesktopServices.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(services.forWindow(), QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    MainWindow window(services.services(),
+                      QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     window.Form_Load();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -43,7 +45,8 @@ int main(int argc, char** argv) {
     for (long long i = 0; i < yields; ++i)
         services.events.yield();
     const double yieldSeconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("yield with nothing pending: %.1f ns each (%lld yields, events processed %d times)\n",
-                yieldSeconds * 1e9 / double(yields), yields, services.events.processedCount());
+    std::printf(
+        "yield with nothing pending: %.1f ns each (%lld yields, events processed %d times)\n",
+        yieldSeconds * 1e9 / double(yields), yields, services.events.processedCount());
     return 0;
 }

@@ -11,7 +11,7 @@
 // What the command line of tessaly-extract asks for.
 struct CommandLine {
     ExtractionSettings settings;
-    QStringList files;                 // in the order given
+    QStringList files; // in the order given
     RowLayout layout = RowLayout::Lines;
     std::optional<QString> outputPath; // none: standard output
 };

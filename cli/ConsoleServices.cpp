@@ -1,5 +1,7 @@
 #include "cli/ConsoleServices.h"
 
+#include <QDateTime>
+
 #include <cstdio>
 
 void printErrorLine(const QString& text) {
@@ -9,7 +11,9 @@ void printErrorLine(const QString& text) {
     std::fflush(stderr);
 }
 
-int ArgumentFileList::entryCount() const { return int(m_files.size()); }
+int ArgumentFileList::entryCount() const {
+    return int(m_files.size());
+}
 
 std::optional<QString> ArgumentFileList::entryText(int index) const {
     if (index < 1 || index > m_files.size())
@@ -32,4 +36,16 @@ void ConsoleErrorReporter::reportApplicationError(const QString&, int step,
 void ConsoleEvents::yield() {
     if (m_shouldStop && m_shouldStop())
         throw CommandAborted{};
+}
+
+std::int64_t NoDesktop::monotonicMilliseconds() const {
+    return 0;
+}
+
+QDateTime NoDesktop::now() const {
+    return QDateTime::currentDateTime();
+}
+
+std::unique_ptr<SpreadsheetApplication> NoDesktop::createApplication() {
+    throw StepFailure{QStringLiteral("There is no spreadsheet application here.")};
 }

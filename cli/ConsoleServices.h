@@ -1,10 +1,18 @@
 #pragma once
 
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/EventQueue.h"
+#include "platform/FileDialog.h"
+#include "platform/FolderBrowser.h"
 #include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+#include "platform/Spreadsheet.h"
+#include "platform/TextPrompt.h"
 #include "platform/WindowPointer.h"
-#include "support/CommandSteps.h"
+#include "support/Command.h"
 
 #include <QStringList>
 
@@ -58,9 +66,51 @@ private:
 // stop a run whose output can no longer be written: `shouldStop` is asked there.
 class ConsoleEvents : public EventQueue {
 public:
-    explicit ConsoleEvents(std::function<bool()> shouldStop) : m_shouldStop(std::move(shouldStop)) {}
+    explicit ConsoleEvents(std::function<bool()> shouldStop)
+        : m_shouldStop(std::move(shouldStop)) {}
     void yield() override;
 
 private:
     std::function<bool()> m_shouldStop;
 };
+
+// What a console program lacks: no dialogs or prompts (they cancel), no settings kept, no
+// clipboard, no desktop to open anything with, no spreadsheet. The extraction asks for none of it.
+class NoDesktop : public SettingsStore,
+                  public FileDialog,
+                  public Shell,
+                  public Clock,
+                  public RandomSource,
+                  public TextPrompt,
+                  public FolderBrowser,
+                  public Clipboard,
+                  public Spreadsheet {
+public:
+    QString ReadSetting(const QString&, const QString& defaultValue) const override {
+        return defaultValue;
+    }
+    void WriteSetting(const QString&, const QString&) override {}
+    QStringList getOpenFileNames(const QString&, const QString&) override { return {}; }
+    QString getSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    bool openUrl(const QString&) override { return false; }
+    bool openPath(const QString&) override { return false; }
+    std::int64_t monotonicMilliseconds() const override;
+    QDateTime now() const override;
+    void seed(std::uint32_t) override {}
+    int between(int low, int) override { return low; }
+    QString ask(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&) override { return {}; }
+    void clear() override {}
+    void setText(const QString&) override {}
+    std::unique_ptr<SpreadsheetApplication> createApplication() override;
+};
+
+// The services of a command run from the console: its messages, reports and events, and
+// nothing of a desktop.
+inline CommandServices consoleServices(MessageBoxService& messages, EventQueue& events,
+                                       ErrorReporter& reporter, WindowPointer& pointer,
+                                       NoDesktop& none) {
+    return CommandServices{{messages, none, none, none, none, none, events, none, none, none, none},
+                           reporter,
+                           pointer};
+}

@@ -3,7 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleServices.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 #include "results/OutputText.h"
 #include "results/SaveTarget.h"
 
@@ -66,10 +66,11 @@ int runTool(const CommandLine& line) {
     }
 
     ConsoleEvents events([&] { return streaming && streaming->hasFailed(); });
-    const ExtractionRunServices services{files, settings, *sink, pointer, messages, events};
-    RunOutcome outcome = RunOutcome::Completed;
-    executeCommand(reporter, QStringLiteral("PushButton7_Click"),
-                   [&](CommandRun& run) { outcome = runExtraction(services, run); });
+    NoDesktop none;
+    ExtractColumns extraction(consoleServices(messages, events, reporter, pointer, none),
+                              ProgramName, files, settings, *sink);
+    extraction.start();
+    const RunOutcome outcome = extraction.outcome();
 
     if (outcome != RunOutcome::Completed) {
         if (writing) {

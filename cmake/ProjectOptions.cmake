@@ -6,7 +6,7 @@ if(TESSALY_WERROR)
   target_compile_options(tessaly_options INTERFACE -Werror)
 endif()
 target_compile_definitions(tessaly_options INTERFACE
-  QT_NO_URL_CAST_FROM_STRING)
+  QT_NO_URL_CAST_FROM_STRING QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_FOREACH)
 if(TESSALY_SANITIZE)
   target_compile_options(tessaly_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

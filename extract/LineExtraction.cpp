@@ -174,34 +174,35 @@ private:
         if (target <= 0)
             return {};
         const Place start = startFor([&](const Place& p) { return p.unit <= target; });
-        const unsigned char* p = m_data + start.byte;
         const unsigned char* const end = m_data + m_bytes.size();
-        std::int64_t unit = start.unit;
-        while (unit < target && p != end) {
-            if (*p < 0x80) {
-                const bool eight = target - unit >= 8 && end - p >= 8 && CodePage::eightAscii(p);
-                p += eight ? 8 : 1;
-                unit += eight ? 8 : 1;
-                continue;
-            }
-            const int length = CodePage::multiByteLength(p, end);
-            m_strayMet |= length == 0;
-            p += length ? length : 1;
-            unit += length == 4 ? 2 : 1;
-        }
-        return remember({std::size_t(p - m_data), unit});
+        return walk(
+            start,
+            [&](const unsigned char* p, std::int64_t unit) { return unit < target && p != end; },
+            [&](const unsigned char* p, std::int64_t unit) {
+                return target - unit >= 8 && end - p >= 8;
+            });
     }
 
     // The place at byte `target`, which stands between two characters.
     Place placeOfByte(std::size_t target) {
         const Place start = startFor([&](const Place& p) { return p.byte <= target; });
-        const unsigned char* p = m_data + start.byte;
         const unsigned char* const stop = m_data + target;
+        return walk(
+            start, [&](const unsigned char* p, std::int64_t) { return p < stop; },
+            [&](const unsigned char* p, std::int64_t) { return stop - p >= 8; });
+    }
+
+    // Walks on from `start` character by character while `goOn(byte, unit)` holds, over eight
+    // ASCII bytes at once where `eightMore(byte, unit)` says that many may be passed, and remembers
+    // where it stopped.
+    template <class GoOn, class EightMore>
+    Place walk(const Place& start, GoOn goOn, EightMore eightMore) {
+        const unsigned char* p = m_data + start.byte;
         const unsigned char* const end = m_data + m_bytes.size();
         std::int64_t unit = start.unit;
-        while (p < stop) {
+        while (goOn(p, unit)) {
             if (*p < 0x80) {
-                const bool eight = stop - p >= 8 && CodePage::eightAscii(p);
+                const bool eight = eightMore(p, unit) && CodePage::eightAscii(p);
                 p += eight ? 8 : 1;
                 unit += eight ? 8 : 1;
                 continue;

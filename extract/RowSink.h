@@ -11,4 +11,6 @@ public:
     virtual ~RowSink() = default;
     virtual void appendUtf8Row(std::string_view wellFormed) = 0;
     virtual void appendUtf16Row(std::u16string_view units) = 0;
+    // The run is over, also when it stopped early: a receiver that holds rows back shows them now.
+    virtual void endOfRun() {}
 };

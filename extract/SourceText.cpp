@@ -6,12 +6,6 @@
 
 #include <QFileInfo>
 
-bool FileExists(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(path).exists();
-}
-
 namespace {
 
 [[noreturn]] void failOpen(const QFile& file) {
@@ -85,12 +79,8 @@ QString ReadWholeFile(const QString& path) {
     const bool big = file.kind() == SourceKind::Utf16BigEndian;
     const qsizetype units = bytes.size() / 2; // a last odd byte is dropped
     QString text(units, Qt::Uninitialized);
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-    for (qsizetype i = 0; i < units; ++i) {
-        const unsigned lo = b[2 * i + (big ? 1 : 0)];
-        const unsigned hi = b[2 * i + (big ? 0 : 1)];
-        text[i] = QChar(char16_t(lo | (hi << 8)));
-    }
+    source_detail::decodeUtf16(bytes.constData(), std::size_t(units), big,
+                               reinterpret_cast<char16_t*>(text.data()));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/CodePage.h"
+#include "support/FileExists.h"
 
 #include <QFile>
 #include <QString>
@@ -18,9 +19,6 @@
 // Source text loading: which files exist, how a file's bytes become a text, how a text becomes
 // lines. The whole-text functions state the rules; the extraction itself streams the same lines
 // through readSourceLines, chunk by chunk, without holding the file or decoding it first.
-
-// True when the path names something whose last-modified time can be read. Never fails.
-bool FileExists(const QString& path);
 
 // The file's whole text: empty for a path FileExists rejects and for a 0-byte file; UTF-16 when
 // the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark
@@ -51,6 +49,16 @@ private:
 inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
 
 namespace source_detail {
+
+// `units` UTF-16 code units from twice as many bytes, in the byte order of `bigEndian`.
+inline void decodeUtf16(const char* bytes, std::size_t units, bool bigEndian, char16_t* into) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < units; ++i) {
+        const unsigned lo = b[2 * i + (bigEndian ? 1 : 0)];
+        const unsigned hi = b[2 * i + (bigEndian ? 0 : 1)];
+        into[i] = char16_t(lo | (hi << 8));
+    }
+}
 
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
 // as a view that lives until the next call. Each unit is looked at once however long its line
@@ -182,7 +190,8 @@ private:
 // StepFailure on errors of opening or reading; lines handed out before a read error stay handed
 // out.
 template <class OnLine>
-void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkBytes = SourceChunkBytes) {
+void readSourceLines(const QString& path, OnLine&& onLine,
+                     std::size_t chunkBytes = SourceChunkBytes) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:
@@ -217,12 +226,7 @@ void readSourceLines(const QString& path, OnLine&& onLine, std::size_t chunkByte
             std::size_t room = 0;
             char16_t* into = cutter.space(room);
             (void)room;
-            const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-            for (std::size_t i = 0; i < units; ++i) {
-                const unsigned lo = b[2 * i + (big ? 1 : 0)];
-                const unsigned hi = b[2 * i + (big ? 0 : 1)];
-                into[i] = char16_t(lo | (hi << 8));
-            }
+            source_detail::decodeUtf16(bytes.data(), units, big, into);
             pending = total % 2;
             if (pending)
                 bytes[0] = bytes[total - 1];

@@ -48,7 +48,8 @@ WholeNumber wholeValue(QStringView text) {
         out.error = ErrorText::TypeMismatch;
         return out;
     }
-    // The default rounding mode takes an exact half to the even neighbour: 2.5 gives 2, 3.5 gives 4.
+    // The default rounding mode takes an exact half to the even neighbour: 2.5 gives 2, 3.5
+    // gives 4.
     const double rounded = std::nearbyint(*number);
     if (rounded < double(std::numeric_limits<std::int32_t>::min()) ||
         rounded > double(std::numeric_limits<std::int32_t>::max())) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/AddFolder.h"
+#include "filelist/FolderRoutines.h"
 #include "support/CommandGate.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 
 #include <QTreeView>
 

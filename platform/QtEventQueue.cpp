@@ -1,7 +1,5 @@
 #include "platform/QtEventQueue.h"
 
-#include "support/CommandSteps.h"
-
 #include <QCoreApplication>
 
 QtEventQueue::QtEventQueue(int intervalMs) : m_intervalMs(intervalMs) {

@@ -6,7 +6,7 @@
 
 // A spreadsheet application driven from the program: started anew for every export, it gets
 // one new workbook whose first sheet is filled cell by cell. Every operation throws StepFailure
-// (support/CommandSteps.h) when it fails.
+// (platform/StepFailure.h) when it fails.
 //
 // Cells must be set row by row, in increasing row order, columns in increasing order within a
 // row: backends may stream the rows out as they come.

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Shell.h"
-#include "support/CommandSteps.h"
+#include "platform/StepFailure.h"
 
 #include <QDateTime>
 #include <QDir>

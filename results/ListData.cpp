@@ -1,5 +1,6 @@
 #include "results/ListData.h"
 
+#include "extract/CodePage.h"
 #include "results/RowStore.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
@@ -22,6 +23,11 @@ qsizetype ListData::cellLength(qsizetype row, int column) const {
     return cellText(row, column).size();
 }
 
+std::string_view ListData::cellBytes(qsizetype row, int column, QByteArray& scratch) const {
+    scratch = CodePage::encode(cellText(row, column));
+    return std::string_view(scratch.constData(), std::size_t(scratch.size()));
+}
+
 qsizetype RowStoreList::indexOf(qsizetype row) const {
     if (row < 1 || row > m_store.size())
         outOfBounds();
@@ -34,20 +40,33 @@ QString RowStoreList::headerText(int column) const {
     return ResultsHeader;
 }
 
-qsizetype RowStoreList::rowCount() const { return m_store.size(); }
+qsizetype RowStoreList::rowCount() const {
+    return m_store.size();
+}
 
-QString RowStoreList::rowText(qsizetype row) const { return m_store.text(indexOf(row)); }
+QString RowStoreList::rowText(qsizetype row) const {
+    return m_store.text(indexOf(row));
+}
 
 QString RowStoreList::subItemText(qsizetype row, int) const {
     indexOf(row);
     outOfBounds(); // the results list has no sub-items
 }
 
-bool RowStoreList::isChecked(qsizetype row) const { return m_store.isChecked(indexOf(row)); }
+bool RowStoreList::isChecked(qsizetype row) const {
+    return m_store.isChecked(indexOf(row));
+}
 
 qsizetype RowStoreList::cellLength(qsizetype row, int column) const {
     const qsizetype index = indexOf(row);
     if (column != 1)
         outOfBounds();
     return m_store.textLength(index);
+}
+
+std::string_view RowStoreList::cellBytes(qsizetype row, int column, QByteArray&) const {
+    const qsizetype index = indexOf(row);
+    if (column != 1)
+        outOfBounds();
+    return m_store.bytes(index); // kept in their output form already
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <string_view>
 
 class RowStore;
 
@@ -22,6 +25,9 @@ public:
     QString cellText(qsizetype row, int column) const;
     // The cell's length in UTF-16 code units; lists that know it without building the text say so.
     virtual qsizetype cellLength(qsizetype row, int column) const;
+    // The cell's text in the bytes a text file holds it in (extract/CodePage.h), made in `scratch`
+    // unless the list keeps them so already. The view lives until the next call.
+    virtual std::string_view cellBytes(qsizetype row, int column, QByteArray& scratch) const;
 };
 
 // The results list as a ListData: one column "Results" over the store's rows.
@@ -36,8 +42,7 @@ public:
     QString subItemText(qsizetype row, int subItem) const override;
     bool isChecked(qsizetype row) const override;
     qsizetype cellLength(qsizetype row, int column) const override;
-
-    const RowStore& store() const { return m_store; }
+    std::string_view cellBytes(qsizetype row, int column, QByteArray& scratch) const override;
 
 private:
     qsizetype indexOf(qsizetype row) const;

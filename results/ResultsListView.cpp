@@ -201,8 +201,8 @@ void ResultsListView::fitRowHeight() {
     initViewItemOption(&option);
     option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
     option.text = QStringLiteral("Xg");
-    const int height =
-        std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+    const int height = std::max(
+        1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
     QHeaderView* rows = verticalHeader();
     rows->setMinimumSectionSize(1);
     rows->setDefaultSectionSize(height);

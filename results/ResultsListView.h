@@ -23,6 +23,7 @@ public:
     void appendUtf16Row(std::u16string_view units) override;
     // Shows the rows appended since the last flush; runs by itself when the event loop runs.
     void flush();
+    void endOfRun() override { flush(); }
 
     void removeRow(qsizetype index); // 0-based, rows below move up; no such row: nothing
     void clearRows();

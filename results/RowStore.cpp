@@ -15,7 +15,9 @@ constexpr int OffsetShift = 2;
 
 } // namespace
 
-qsizetype RowStore::size() const { return static_cast<qsizetype>(m_rows.size()); }
+qsizetype RowStore::size() const {
+    return static_cast<qsizetype>(m_rows.size());
+}
 
 std::size_t RowStore::rowBegin(qsizetype index) const {
     return static_cast<std::size_t>(m_rows[static_cast<std::size_t>(index)] >> OffsetShift);

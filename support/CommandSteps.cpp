@@ -1,6 +1,5 @@
 #include "support/CommandSteps.h"
 
-#include "platform/MessageBoxService.h"
 #include "support/ErrorText.h"
 #include "support/Maker.h"
 
@@ -8,13 +7,6 @@ QString applicationErrorText(const QString& handler, int step, const QString& de
     return description + QStringLiteral("\r\nin Corbindale11/7/2013.Form1.") + handler +
            QStringLiteral(" at line ") + QString::number(step) +
            QStringLiteral("\r\rPlease email screenshot of this message to ") + Maker::SupportEmail;
-}
-
-void MessageBoxErrorReporter::reportApplicationError(const QString& handler, int step,
-                                                     const QString& description) {
-    m_boxes.show(applicationErrorText(handler, step, description),
-                 QStringLiteral("Application Error"), MessageIcon::Exclamation,
-                 MessageButtons::Ok);
 }
 
 void CommandRun::fail(int number, const QString& description) {
@@ -25,4 +17,6 @@ void CommandRun::fail(int number, const QString& description) {
     m_reporter.reportApplicationError(m_handler, number, description);
 }
 
-QString CommandRun::outOfMemoryText() { return ErrorText::OutOfMemory; }
+QString CommandRun::outOfMemoryText() {
+    return ErrorText::OutOfMemory;
+}

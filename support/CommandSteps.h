@@ -1,20 +1,13 @@
 #pragma once
 
+#include "platform/EventQueue.h"
+#include "platform/StepFailure.h"
+
 #include <QSet>
 #include <QString>
 
 #include <new>
 #include <utility>
-
-class MessageBoxService;
-
-// A step fails by throwing this; the command reports it and goes on with its next step.
-struct StepFailure {
-    QString description;
-};
-
-// Thrown out of a yield when the program is ending: the running command stops where it is.
-struct CommandAborted {};
 
 // Where a failed step is reported. The window shows a box; the command-line tool prints a line.
 class ErrorReporter {
@@ -24,19 +17,9 @@ public:
                                         const QString& description) = 0;
 };
 
-// The text of the "Application Error" box for a failed step of `handler` (e.g. "PushButton7_Click").
+// The text of the "Application Error" box for a failed step of `handler` (e.g.
+// "PushButton7_Click").
 QString applicationErrorText(const QString& handler, int step, const QString& description);
-
-// ReportApplicationError: the modal "Application Error" box, exclamation icon, one OK button.
-class MessageBoxErrorReporter : public ErrorReporter {
-public:
-    explicit MessageBoxErrorReporter(MessageBoxService& boxes) : m_boxes(boxes) {}
-    void reportApplicationError(const QString& handler, int step,
-                                const QString& description) override;
-
-private:
-    MessageBoxService& m_boxes;
-};
 
 // One run of one click command. Steps are numbered; a failing step is reported and the command
 // continues with the next one, so whatever the step was to produce keeps its previous value and
@@ -77,7 +60,8 @@ private:
 
 // Runs a whole click command: `body(run)` with a fresh CommandRun. A CommandAborted from a yield
 // ends it quietly, since the program is ending anyway.
-template <class Body> void executeCommand(ErrorReporter& reporter, const QString& handler, Body&& body) {
+template <class Body>
+void executeCommand(ErrorReporter& reporter, const QString& handler, Body&& body) {
     CommandRun run(reporter, handler);
     try {
         std::forward<Body>(body)(run);

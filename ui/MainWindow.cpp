@@ -1,21 +1,26 @@
 #include "ui/MainWindow.h"
 
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
+#include "filelist/AddAllFilesInFolder.h"
+#include "filelist/AddFiles.h"
 #include "filelist/FileDrop.h"
-#include "filelist/FileListCommands.h"
 #include "filelist/FileListView.h"
-#include "filelist/FolderImport.h"
-#include "filelist/SampleFiles.h"
+#include "filelist/LoadSamples.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
-#include "results/ResultsCommands.h"
+#include "results/ClearResults.h"
+#include "results/CopyToClipboard.h"
+#include "results/ExportWorkbook.h"
+#include "results/ListData.h"
 #include "results/ResultsListView.h"
-#include "results/ResultsOutputCommands.h"
-#include "support/Help.h"
+#include "results/SaveCommaDelimited.h"
+#include "results/SaveTextFile.h"
 #include "support/Maker.h"
+#include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
 #include "ui/RememberingFileDialog.h"
+#include "ui/SettingsKeys.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
@@ -84,12 +89,26 @@ void paintBackground(QWidget* widget, const QColor& colour) {
 
 } // namespace
 
-MainWindow::MainWindow(const MainWindowServices& services, QString programFolder, QWidget* parent)
+namespace {
+
+// The window's services with the dialog the commands see in place of the system's own.
+SystemServices withDialog(const SystemServices& s, FileDialog& dialog) {
+    return {s.messages, s.settings, dialog,          s.shell,     s.clock,      s.random,
+            s.events,   s.prompt,   s.folderBrowser, s.clipboard, s.spreadsheet};
+}
+
+} // namespace
+
+MainWindow::MainWindow(const SystemServices& services, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_services(services), m_programFolder(std::move(programFolder)),
-      m_reporter(services.messages), m_pointer(*this), m_extraction(WindowText::StillExtracting),
-      m_folderImport(FolderImportText::StillAdding), m_samples(SampleFilesText::StillLoading) {
+      m_system(services), m_programFolder(std::move(programFolder)), m_reporter(services.messages),
+      m_pointer(*this),
+      m_fileDialog(std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings)),
+      m_services{withDialog(services, *m_fileDialog), m_reporter, m_pointer},
+      m_extraction(WindowText::StillExtracting), m_folderImport(FolderImportText::StillAdding),
+      m_samples(SampleFilesText::StillLoading), m_exports(ExcelExportText::StillExporting),
+      m_copies(StillCopyingText) {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
     setFont(windowFont());
@@ -99,35 +118,14 @@ MainWindow::MainWindow(const MainWindowServices& services, QString programFolder
 
     m_splash = std::make_unique<Splash>(services.settings, services.clock, services.events,
                                         m_programFolder);
-    m_fileDialog = std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings);
-    m_fileListCommands = std::make_unique<FileListCommands>(*m_fileList, *m_fileDialog, m_reporter);
-    m_resultsCommands = std::make_unique<ResultsCommands>(*m_resultsModel, m_reporter);
-    m_outputCommands = std::make_unique<ResultsOutputCommands>(
-        m_resultsModel->store(),
-        OutputServices{m_reporter, services.messages, *m_fileDialog, m_pointer, services.events,
-                       services.clipboard, services.spreadsheet});
+    createCommands();
     // Owned by the list: files and folders dropped onto it become entries.
     new FileDrop(m_fileList, services.events, services.messages,
                  [this](const QStringList& entries) { appendEntries(entries); });
 
-    connect(button(1), &QPushButton::clicked, this,
-            [this] { m_fileListCommands->PushButton1_Click(); });
-    connect(button(2), &QPushButton::clicked, this,
-            [this] { m_outputCommands->PushButton2_Click(); });
-    connect(button(3), &QPushButton::clicked, this,
-            [this] { m_fileListCommands->PushButton3_Click(); });
-    connect(button(4), &QPushButton::clicked, this, &MainWindow::PushButton4_Click);
-    connect(button(5), &QPushButton::clicked, this,
-            [this] { m_outputCommands->PushButton5_Click(); });
-    connect(button(6), &QPushButton::clicked, this,
-            [this] { m_outputCommands->PushButton6_Click(); });
-    connect(button(7), &QPushButton::clicked, this, &MainWindow::PushButton7_Click);
-    connect(button(8), &QPushButton::clicked, this,
-            [this] { m_outputCommands->PushButton8_Click(); });
-    connect(button(9), &QPushButton::clicked, this,
-            [this] { m_resultsCommands->PushButton9_Click(); });
-    connect(button(10), &QPushButton::clicked, this, &MainWindow::PushButton10_Click);
-    connect(button(11), &QPushButton::clicked, this, &MainWindow::PushButton11_Click);
+    for (int number = 1; number <= int(m_commands.size()); ++number)
+        connect(button(number), &QPushButton::clicked, this,
+                [this, number] { m_commands[std::size_t(number - 1)]->start(); });
 
     // Learn every control's own pointer while none is hovered.
     m_pointer.setPointer(PointerShape::Default);
@@ -141,7 +139,7 @@ void MainWindow::createControls() {
         b->setObjectName(QStringLiteral("PushButton%1").arg(design.number));
         b->setFont(buttonFont());
         Twips::place(b, design.twips);
-        m_buttons[design.number] = b;
+        m_buttons[std::size_t(design.number - 1)] = b;
         watchHover(b, HoverRule::Hand);
     };
 
@@ -151,7 +149,7 @@ void MainWindow::createControls() {
     for (const auto& design : LeftButtons)
         makeButton(design);
 
-    m_settingsPanel = new SettingsPanel(this, m_services.settings, m_services.messages);
+    m_settingsPanel = new SettingsPanel(this, m_system.settings, m_system.messages);
 
     makeButton(ExtractButton);
     m_resultsModel = new ResultsModel(this);
@@ -175,7 +173,8 @@ void MainWindow::createControls() {
 }
 
 QPushButton* MainWindow::button(int number) const {
-    return number >= 1 && number <= 11 ? m_buttons[number] : nullptr;
+    return number >= 1 && number <= int(m_buttons.size()) ? m_buttons[std::size_t(number - 1)]
+                                                          : nullptr;
 }
 
 void MainWindow::watchHover(QWidget* widget, HoverRule rule) {
@@ -261,10 +260,10 @@ void MainWindow::loadHandPointer() {
 }
 
 void MainWindow::OpenSiteByChance() {
-    const auto secondsSinceMidnight = m_services.clock.now().time().msecsSinceStartOfDay() / 1000;
-    m_services.random.seed(static_cast<std::uint32_t>(secondsSinceMidnight));
-    if (m_services.random.between(1, 100) == 7)
-        m_services.shell.openUrl(Maker::WebSite);
+    const auto secondsSinceMidnight = m_system.clock.now().time().msecsSinceStartOfDay() / 1000;
+    m_system.random.seed(static_cast<std::uint32_t>(secondsSinceMidnight));
+    if (m_system.random.between(1, 100) == 7)
+        m_system.shell.openUrl(Maker::WebSite);
 }
 
 void MainWindow::createListColumns() {
@@ -279,40 +278,40 @@ void MainWindow::appendEntries(const QStringList& entries) {
     m_fileList->AppendEntries(entries);
 }
 
-void MainWindow::PushButton4_Click() {
-    m_folderImport.run(m_services.messages, [this] {
-        ::PushButton4_Click(
-            FolderImportServices{m_services.prompt, m_services.folderBrowser, m_services.settings,
-                                 m_pointer, m_services.events, m_reporter,
-                                 [this](const QStringList& entries) { appendEntries(entries); }});
-    });
+void MainWindow::createCommands() {
+    const auto append = [this](const QStringList& entries) { appendEntries(entries); };
+    const SampleSettingsControls sampleControls{
+        m_settingsPanel->option(5), m_settingsPanel->option(1), m_settingsPanel->option(3),
+        m_settingsPanel->text(1), m_settingsPanel->text(3)};
+    m_resultsData = std::make_unique<RowStoreList>(m_resultsModel->store());
+    const RowStoreList& results = *m_resultsData;
+    const CommandServices& s = m_services;
+    auto set = [this](int number, std::unique_ptr<Command> command) {
+        m_commands[std::size_t(number - 1)] = std::move(command);
+    };
+    set(1, std::make_unique<AddFiles>(s, QStringLiteral("PushButton1_Click"), *m_fileList));
+    set(2, std::make_unique<SaveCommaDelimited>(s, QStringLiteral("PushButton2_Click"), results,
+                                                &m_saves));
+    set(3, std::make_unique<ClearList>(s, QStringLiteral("PushButton3_Click"), *m_fileList));
+    set(4, std::make_unique<AddAllFilesInFolder>(s, QStringLiteral("PushButton4_Click"), append,
+                                                 SettingsKeys::Extension.key(), &m_folderImport));
+    set(5, std::make_unique<ExportWorkbook>(s, QStringLiteral("PushButton5_Click"), results,
+                                            &m_exports));
+    set(6, std::make_unique<SaveTextFile>(s, QStringLiteral("PushButton6_Click"),
+                                          m_resultsModel->store(), &m_saves));
+    set(7, std::make_unique<ExtractColumns>(s, QStringLiteral("PushButton7_Click"), *m_fileList,
+                                            *m_settingsPanel, *m_resultsModel, &m_extraction));
+    set(8, std::make_unique<CopyToClipboard>(s, QStringLiteral("PushButton8_Click"), results,
+                                             &m_copies));
+    set(9, std::make_unique<ClearResults>(s, QStringLiteral("PushButton9_Click"), *m_resultsModel));
+    set(10, std::make_unique<ShowHelp>(s, QStringLiteral("PushButton10_Click")));
+    // The question about opening the folder waits in an event loop of its own.
+    set(11, std::make_unique<LoadSamples>(s, QStringLiteral("PushButton11_Click"), append,
+                                          sampleControls, m_programFolder, &m_samples));
 }
 
 void MainWindow::PushButton7_Click() {
-    m_extraction.run(m_services.messages, [this] {
-        const ExtractionRunServices services{*m_fileList, *m_settingsPanel,    *m_resultsModel,
-                                             m_pointer,   m_services.messages, m_services.events};
-        executeCommand(m_reporter, QStringLiteral("PushButton7_Click"),
-                       [&](CommandRun& run) { runExtraction(services, run); });
-        m_resultsModel->flush();
-    });
-}
-
-void MainWindow::PushButton10_Click() {
-    showHelp(m_services.messages, m_reporter);
-}
-
-void MainWindow::PushButton11_Click() {
-    const SampleSettingsControls controls{m_settingsPanel->option(5), m_settingsPanel->option(1),
-                                          m_settingsPanel->option(3), m_settingsPanel->text(1),
-                                          m_settingsPanel->text(3)};
-    // The question about opening the folder waits in an event loop of its own.
-    m_samples.run(m_services.messages, [&] {
-        ::PushButton11_Click(
-            SampleFilesServices{m_services.messages, m_services.shell, m_reporter,
-                                [this](const QStringList& entries) { appendEntries(entries); },
-                                controls, m_programFolder});
-    });
+    m_commands[6]->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

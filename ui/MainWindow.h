@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/SystemServices.h"
+#include "results/SaveGate.h"
+#include "support/Command.h"
 #include "support/CommandGate.h"
-#include "support/CommandSteps.h"
+#include "support/MessageBoxErrorReporter.h"
 #include "ui/WidgetTreePointer.h"
 
 #include <QHash>
@@ -9,45 +12,17 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
-class Clipboard;
-class Clock;
-class EventQueue;
-class FileDialog;
-class FileListCommands;
 class FileListView;
-class FolderBrowser;
-class MessageBoxService;
 class QPushButton;
-class RandomSource;
-class ResultsCommands;
 class ResultsListView;
 class ResultsModel;
-class ResultsOutputCommands;
 class RememberingFileDialog;
+class RowStoreList;
 class SettingsPanel;
-class SettingsStore;
-class Shell;
 class Splash;
-class Spreadsheet;
-class TextPrompt;
-
-// What the main window needs from the system; the program hands it the real services, the
-// tests hand it fakes.
-struct MainWindowServices {
-    MessageBoxService& messages;
-    SettingsStore& settings;
-    FileDialog& fileDialog;
-    Shell& shell;
-    Clock& clock;
-    RandomSource& random;
-    EventQueue& events;
-    TextPrompt& prompt;           // asks "Add All File(s) In Folder" for the extension
-    FolderBrowser& folderBrowser; // and for the folder
-    Clipboard& clipboard;
-    Spreadsheet& spreadsheet;
-};
 
 // Form1: the program's one working window. Created hidden; Form_Load runs the load sequence and
 // shows it. Closing it emits `ending`, upon which the program stops every running command and
@@ -57,22 +32,15 @@ class MainWindow : public QWidget {
 public:
     // `programFolder` is where the optional files beside the program are looked for:
     // "HAND-M.CUR", "x/o.cjs" and the "Splash" folder.
-    MainWindow(const MainWindowServices& services, QString programFolder,
-               QWidget* parent = nullptr);
+    MainWindow(const SystemServices& services, QString programFolder, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Skin, centring, hand pointer, the chance visit of the maker's site, the start-up picture,
     // caption, icon, list columns, the restored settings, then the window shows.
     void Form_Load();
 
-    // The command behind "Add All File(s) In Folder".
-    void PushButton4_Click();
     // The command behind "Extract Columns From File(s)".
     void PushButton7_Click();
-    // The command behind "Help".
-    void PushButton10_Click();
-    // The command behind "Load Sample/Example Files".
-    void PushButton11_Click();
 
     WindowPointer& windowPointer() { return m_pointer; }
     FileListView& fileList() { return *m_fileList; }
@@ -101,27 +69,34 @@ private:
     // Adds a batch of entries to the end of the input file list.
     void appendEntries(const QStringList& entries);
 
-    MainWindowServices m_services;
+    void createCommands();
+
+    SystemServices m_system;
     QString m_programFolder;
     MessageBoxErrorReporter m_reporter;
     WidgetTreePointer m_pointer;
+    // The dialog as the commands see it: it opens where the user last was.
+    std::unique_ptr<RememberingFileDialog> m_fileDialog;
+    CommandServices m_services;
     FileListView* m_fileList = nullptr;
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
-    QPushButton* m_buttons[12] = {};
-    // The dialog as the commands see it: it opens where the user last was.
-    std::unique_ptr<RememberingFileDialog> m_fileDialog;
-    std::unique_ptr<FileListCommands> m_fileListCommands;
-    std::unique_ptr<ResultsCommands> m_resultsCommands;
-    std::unique_ptr<ResultsOutputCommands> m_outputCommands;
+    std::array<QPushButton*, 11> m_buttons{}; // PushButton1 .. PushButton11
+    // The results as the outputs read them.
+    std::unique_ptr<RowStoreList> m_resultsData;
+    // The command behind each button, PushButton1 .. PushButton11.
+    std::array<std::unique_ptr<Command>, 11> m_commands;
     std::unique_ptr<Splash> m_splash;
     QHash<const QObject*, HoverRule> m_hoverRules;
-    // The window's own commands that yield, each refused while it runs (the outputs and the
-    // drop keep their own).
+    // The commands that yield, each refused while it runs; both saves share one gate. (The drop
+    // keeps its own.)
     CommandGate m_extraction;
     CommandGate m_folderImport;
     CommandGate m_samples;
+    SaveGate m_saves;
+    CommandGate m_exports;
+    CommandGate m_copies;
 };
 
 namespace WindowText {

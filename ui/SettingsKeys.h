@@ -14,17 +14,23 @@ struct Key {
     QString fallback() const { return QString::fromLatin1(defaultValue); }
 };
 
-// The option buttons, Option1 .. Option11 (index 0 unused).
-inline constexpr Key Option[12] = {
-    {"", ""},         {"Option1", "1"}, {"Option2", "0"},  {"Option3", "1"},
-    {"Option4", "0"}, {"Option5", "1"}, {"Option6", "0"},  {"Option7", "1"},
-    {"Option8", "0"}, {"Option9", "1"}, {"Option10", "0"}, {"Option11", "1"},
+// The option buttons, Option1 .. Option11, and the text boxes, Text1 .. Text5.
+inline constexpr Key Options[11] = {
+    {"Option1", "1"}, {"Option2", "0"},  {"Option3", "1"},  {"Option4", "0"},
+    {"Option5", "1"}, {"Option6", "0"},  {"Option7", "1"},  {"Option8", "0"},
+    {"Option9", "1"}, {"Option10", "0"}, {"Option11", "1"},
 };
 
-// The text boxes, Text1 .. Text5 (index 0 unused).
-inline constexpr Key Text[6] = {
-    {"", ""}, {"Text1", "1"}, {"Text2", "a"}, {"Text3", "5"}, {"Text4", "a"}, {"Text5", ","},
+inline constexpr Key Texts[5] = {
+    {"Text1", "1"}, {"Text2", "a"}, {"Text3", "5"}, {"Text4", "a"}, {"Text5", ","},
 };
+
+inline constexpr const Key& option(int number) {
+    return Options[number - 1];
+}
+inline constexpr const Key& text(int number) {
+    return Texts[number - 1];
+}
 
 // The start-up picture window: "0" shows it at start-up, any other number hides it for good.
 inline constexpr Key ShowAgain{"ShowAgain", "0"};

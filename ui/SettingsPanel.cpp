@@ -3,6 +3,7 @@
 #include "extract/WholeNumber.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
+#include "ui/SettingsControlsState.h"
 #include "ui/SettingsKeys.h"
 #include "ui/Twips.h"
 
@@ -18,6 +19,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
 #include <span>
@@ -93,21 +95,6 @@ private:
     bool m_hasFocus = false;
 };
 
-// A stored choice: "True" or "False" (as written), or a number, 0 being false. Anything else
-// reads as the key's default.
-bool readChoice(const QString& stored, const QString& fallback) {
-    const QString t = stored.trimmed();
-    if (t.compare(SettingsKeys::TrueText, Qt::CaseInsensitive) == 0)
-        return true;
-    if (t.compare(SettingsKeys::FalseText, Qt::CaseInsensitive) == 0)
-        return false;
-    if (const auto number = parseNumber(stored))
-        return *number != 0.0;
-    if (const auto number = parseNumber(fallback))
-        return *number != 0.0;
-    return false;
-}
-
 } // namespace
 
 struct SettingsPanel::Impl {
@@ -116,9 +103,13 @@ struct SettingsPanel::Impl {
     SettingsStore& store;
     MessageBoxService& boxes;
 
-    QRadioButton* options[12] = {};
-    QPointer<TextBox> texts[6];
-    QGroupBox* frames[5] = {};
+    std::array<QRadioButton*, 11> options{}; // Option1 .. Option11
+    std::array<QPointer<TextBox>, 5> texts;  // Text1 .. Text5
+    std::array<QGroupBox*, 4> frames{};      // Frame1 .. Frame4
+
+    QRadioButton*& optionButton(int number) { return options[std::size_t(number - 1)]; }
+    QPointer<TextBox>& textBox(int number) { return texts[std::size_t(number - 1)]; }
+    QGroupBox*& frameBox(int number) { return frames[std::size_t(number - 1)]; }
     QButtonGroup* groups[4] = {};
     bool checking = false;
 
@@ -152,27 +143,27 @@ struct SettingsPanel::Impl {
     // Runs after the platform has cleared the group's other buttons.
     void selectionStep(int option) {
         for (int member : groupMembers(groupOf(option)))
-            store.WriteSetting(SettingsKeys::Option[member].key(), options[member]->isChecked()
+            store.WriteSetting(SettingsKeys::option(member).key(), optionButton(member)->isChecked()
                                                                        ? SettingsKeys::TrueText
                                                                        : SettingsKeys::FalseText);
         switch (option) {
         case 5:
         case 6: {
             const bool byPosition = option == 5;
-            frames[1]->setEnabled(byPosition);
-            frames[2]->setEnabled(byPosition);
-            frames[3]->setEnabled(byPosition);
-            frames[4]->setEnabled(!byPosition);
+            frameBox(1)->setEnabled(byPosition);
+            frameBox(2)->setEnabled(byPosition);
+            frameBox(3)->setEnabled(byPosition);
+            frameBox(4)->setEnabled(!byPosition);
             break;
         }
         case 7:
         case 8:
         case 9:
         case 10:
-            texts[5]->setEnabled(false);
+            textBox(5)->setEnabled(false);
             break;
         case 11:
-            texts[5]->setEnabled(true);
+            textBox(5)->setEnabled(true);
             break;
         default:
             break;
@@ -180,13 +171,13 @@ struct SettingsPanel::Impl {
     }
 
     void textStep(int box) {
-        store.WriteSetting(SettingsKeys::Text[box].key(), texts[box]->text());
+        store.WriteSetting(SettingsKeys::text(box).key(), textBox(box)->text());
     }
 
     void numericCheck(int box) {
         if (checking)
             return;
-        QPointer<TextBox> edit = texts[box];
+        QPointer<TextBox> edit = textBox(box);
         const QString t = edit->text();
         if (t.isEmpty() || parseNumber(t))
             return;
@@ -216,23 +207,23 @@ struct SettingsPanel::Impl {
     }
 
     void select(int option) {
-        if (options[option]->isChecked())
+        if (optionButton(option)->isChecked())
             selectionStep(option); // already selected: nothing toggles, but the step still runs
         else
-            options[option]->setChecked(true);
+            optionButton(option)->setChecked(true);
     }
 
     // Clears this one button only. Exclusive groups refuse to clear their selected button.
     void clear(int option) {
         QButtonGroup* group = groups[groupOf(option)];
         group->setExclusive(false);
-        options[option]->setChecked(false);
+        optionButton(option)->setChecked(false);
         group->setExclusive(true);
     }
 };
 
 SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxService& boxes)
-    : QObject(window), m_impl(new Impl(store, boxes)) {
+    : QObject(window), m_impl(std::make_unique<Impl>(store, boxes)) {
     Impl& d = *m_impl;
     const QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
 
@@ -247,19 +238,19 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     };
     auto makeOption = [&](int n, const char* caption, QWidget* parent, QRect place) {
         auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(SettingsKeys::Option[n].key());
+        b->setObjectName(SettingsKeys::option(n).key());
         Twips::place(b, place);
         b->setFont(font);
         whiten(b);
-        d.options[n] = b;
+        d.optionButton(n) = b;
     };
     auto makeText = [&](int n, QWidget* parent, QRect place) {
         auto* t = new TextBox(parent);
-        t->setObjectName(SettingsKeys::Text[n].key());
+        t->setObjectName(SettingsKeys::text(n).key());
         Twips::place(t, place);
         t->setFont(font);
         t->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-        d.texts[n] = t;
+        d.textBox(n) = t;
     };
     auto makeFrame = [&](int n, const char* caption, QWidget* parent, QRect place) {
         auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
@@ -268,73 +259,72 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
         useEtchedFrame(f);
         f->setFont(font);
         whiten(f);
-        d.frames[n] = f;
+        d.frameBox(n) = f;
     };
 
     // Created in tab order.
     makeOption(5, "Option 1: Extract columns by start and end position", window,
                twipsRect(240, 3120, 4695, 255));
     makeFrame(3, "", window, twipsRect(120, 3120, 7800, 2775));
-    makeFrame(1, "Start", d.frames[3], twipsRect(240, 300, 7320, 1095));
-    makeOption(1, "Number for start position:", d.frames[1], twipsRect(240, 300, 2535, 255));
-    makeText(1, d.frames[1], twipsRect(3840, 240, 3135, 345));
-    makeOption(2, "Unique character(s) for start position:", d.frames[1],
+    makeFrame(1, "Start", d.frameBox(3), twipsRect(240, 300, 7320, 1095));
+    makeOption(1, "Number for start position:", d.frameBox(1), twipsRect(240, 300, 2535, 255));
+    makeText(1, d.frameBox(1), twipsRect(3840, 240, 3135, 345));
+    makeOption(2, "Unique character(s) for start position:", d.frameBox(1),
                twipsRect(240, 650, 3495, 255));
-    makeText(2, d.frames[1], twipsRect(3840, 600, 3135, 345));
-    makeFrame(2, "End", d.frames[3], twipsRect(240, 1440, 7320, 1095));
-    makeOption(3, "Number for end position:", d.frames[2], twipsRect(240, 300, 2535, 255));
-    makeText(3, d.frames[2], twipsRect(3840, 240, 3135, 345));
-    makeOption(4, "Unique character(s) for end position:", d.frames[2],
+    makeText(2, d.frameBox(1), twipsRect(3840, 600, 3135, 345));
+    makeFrame(2, "End", d.frameBox(3), twipsRect(240, 1440, 7320, 1095));
+    makeOption(3, "Number for end position:", d.frameBox(2), twipsRect(240, 300, 2535, 255));
+    makeText(3, d.frameBox(2), twipsRect(3840, 240, 3135, 345));
+    makeOption(4, "Unique character(s) for end position:", d.frameBox(2),
                twipsRect(240, 650, 3495, 255));
-    makeText(4, d.frames[2], twipsRect(3840, 600, 3135, 345));
+    makeText(4, d.frameBox(2), twipsRect(3840, 600, 3135, 345));
     makeOption(6, "Option 2: Extract each column separated by these character(s)", window,
                twipsRect(8160, 60, 5685, 255));
     makeFrame(4, "", window, twipsRect(8040, 60, 7800, 2175));
-    makeOption(7, "Space", d.frames[4], twipsRect(240, 300, 855, 255));
-    makeOption(8, "Comma-Space", d.frames[4], twipsRect(240, 650, 1575, 255));
-    makeOption(9, "Comma", d.frames[4], twipsRect(240, 1000, 975, 255));
-    makeOption(10, "Tab", d.frames[4], twipsRect(240, 1350, 615, 255));
-    makeOption(11, "Others:", d.frames[4], twipsRect(240, 1700, 975, 255));
-    makeText(5, d.frames[4], twipsRect(1320, 1680, 3615, 345));
+    makeOption(7, "Space", d.frameBox(4), twipsRect(240, 300, 855, 255));
+    makeOption(8, "Comma-Space", d.frameBox(4), twipsRect(240, 650, 1575, 255));
+    makeOption(9, "Comma", d.frameBox(4), twipsRect(240, 1000, 975, 255));
+    makeOption(10, "Tab", d.frameBox(4), twipsRect(240, 1350, 615, 255));
+    makeOption(11, "Others:", d.frameBox(4), twipsRect(240, 1700, 975, 255));
+    makeText(5, d.frameBox(4), twipsRect(1320, 1680, 3615, 345));
 
     // Widths up to the next control: the text boxes, the frames' right edges.
     for (int n : {1, 2, 3, 4})
-        fitCaption(d.options[n], 3840 - 240 - 30);
-    fitCaption(d.options[5], 7800 - 240);
-    fitCaption(d.options[6], 7800 - 240);
+        fitCaption(d.optionButton(n), 3840 - 240 - 30);
+    fitCaption(d.optionButton(5), 7800 - 240);
+    fitCaption(d.optionButton(6), 7800 - 240);
     for (int n : {7, 8, 9, 10})
-        fitCaption(d.options[n], 7800 - 240 - 120);
-    fitCaption(d.options[11], 1320 - 240 - 30);
+        fitCaption(d.optionButton(n), 7800 - 240 - 120);
+    fitCaption(d.optionButton(11), 1320 - 240 - 30);
 
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.
-    d.options[5]->raise();
-    d.options[6]->raise();
+    d.optionButton(5)->raise();
+    d.optionButton(6)->raise();
 
     for (int g = 0; g < 4; ++g) {
         d.groups[g] = new QButtonGroup(this);
         d.groups[g]->setExclusive(true);
         for (int member : Impl::groupMembers(g))
-            d.groups[g]->addButton(d.options[member], member);
+            d.groups[g]->addButton(d.optionButton(member), member);
     }
 
     for (int n = 1; n <= 11; ++n)
-        connect(d.options[n], &QAbstractButton::toggled, this, [this, n](bool on) {
+        connect(d.optionButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
             if (on)
                 m_impl->selectionStep(n);
         });
     for (int n = 1; n <= 5; ++n)
-        connect(d.texts[n], &QLineEdit::textChanged, this, [this, n] { m_impl->textStep(n); });
+        connect(d.textBox(n), &QLineEdit::textChanged, this, [this, n] { m_impl->textStep(n); });
     for (int n : {1, 3})
-        d.texts[n]->onFocusLeft = [this, n] { m_impl->numericCheck(n); };
+        d.textBox(n)->onFocusLeft = [this, n] { m_impl->numericCheck(n); };
 }
 
 SettingsPanel::~SettingsPanel() {
     // The boxes outlive the panel when the window keeps them: they must not call into it.
     for (int n : {1, 3})
-        if (m_impl->texts[n])
-            m_impl->texts[n]->onFocusLeft = nullptr;
-    delete m_impl;
+        if (m_impl->textBox(n))
+            m_impl->textBox(n)->onFocusLeft = nullptr;
 }
 
 void SettingsPanel::RestoreSettings() {
@@ -343,44 +333,45 @@ void SettingsPanel::RestoreSettings() {
     // whole group, and must not change what the later keys of that group read. (With an empty
     // store, Option7's step would otherwise store Option9 and Option11 as "False".)
     static constexpr int restoreOrder[] = {5, 6, 1, 2, 3, 4, 7, 8, 9, 10, 11};
-    bool stored[12] = {};
+    std::array<bool, 11> stored{};
     for (int n : restoreOrder) {
-        const auto& key = SettingsKeys::Option[n];
-        stored[n] = readChoice(d.store.ReadSetting(key.key(), key.fallback()), key.fallback());
+        const auto& key = SettingsKeys::option(n);
+        stored[std::size_t(n - 1)] =
+            readChoice(d.store.ReadSetting(key.key(), key.fallback()), key.fallback());
     }
-    QString storedTexts[6];
+    std::array<QString, 5> storedTexts;
     for (int n = 1; n <= 5; ++n) {
-        const auto& key = SettingsKeys::Text[n];
-        storedTexts[n] = d.store.ReadSetting(key.key(), key.fallback());
+        const auto& key = SettingsKeys::text(n);
+        storedTexts[std::size_t(n - 1)] = d.store.ReadSetting(key.key(), key.fallback());
     }
 
     for (int n : restoreOrder) {
-        if (stored[n])
+        if (stored[std::size_t(n - 1)])
             d.select(n);
         else
             d.clear(n);
     }
     for (int n = 1; n <= 5; ++n)
-        d.texts[n]->setText(storedTexts[n]);
+        d.textBox(n)->setText(storedTexts[std::size_t(n - 1)]);
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
     SettingsControlsState state;
-    for (int n = 1; n <= 11; ++n)
-        state.option[n] = m_impl->options[n]->isChecked();
-    for (int n = 1; n <= 5; ++n)
-        state.text[n] = m_impl->texts[n]->text();
+    for (int n = 1; n <= SettingsControlsState::OptionCount; ++n)
+        state.options[std::size_t(n - 1)] = m_impl->optionButton(n)->isChecked();
+    for (int n = 1; n <= SettingsControlsState::TextCount; ++n)
+        state.texts[std::size_t(n - 1)] = m_impl->textBox(n)->text();
     return state.toSettings();
 }
 
 QRadioButton* SettingsPanel::option(int number) const {
-    return number >= 1 && number <= 11 ? m_impl->options[number] : nullptr;
+    return number >= 1 && number <= 11 ? m_impl->optionButton(number) : nullptr;
 }
 
 QLineEdit* SettingsPanel::text(int number) const {
-    return number >= 1 && number <= 5 ? m_impl->texts[number] : nullptr;
+    return number >= 1 && number <= 5 ? m_impl->textBox(number) : nullptr;
 }
 
 QWidget* SettingsPanel::frame(int number) const {
-    return number >= 1 && number <= 4 ? m_impl->frames[number] : nullptr;
+    return number >= 1 && number <= 4 ? m_impl->frameBox(number) : nullptr;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 
 #include <QObject>
+
+#include <memory>
 
 class MessageBoxService;
 class QAbstractButton;
@@ -30,7 +32,7 @@ public:
 
 private:
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // How many pixels an option button's caption lacks to show whole (0 or less: it fits).

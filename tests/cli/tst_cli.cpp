@@ -1,4 +1,4 @@
-#include "tests/fakes/FailingDisk.h"
+#include "tests/testsupport/FailingDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,35 +80,35 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(QFileInfo(QStringLiteral(TESSALY_EXTRACT)).isExecutable());
-        writeFile("plain.txt", "abc def\r\nghi jkl\n\nx\n");
-        writeFile("csv.txt", "1,2,3\n4,5,6\n");
-        writeFile("page.html", "<td>Price</td>\n<td>Cost</td>\nnone\n");
-        writeFile("latin.txt", "\xE9t\xE9 \x80\n");
-        writeFile("accent.txt", "x\xE9y\xE9z\n");
-        writeFile("dashes.txt", "a-b\n-x\n");
-        writeFile("-dash.txt", "p q\n");
-        writeFile("empty.txt", "");
-        writeFile("utf8.txt", "\xEF\xBB\xBF"
-                              "caf\xC3\xA9 na\xC3\xAFve\n\xC3\xBC"
-                              "ber \xE4\xB8\xAD\n");
-        writeFile("wide.txt", utf16le(QStringLiteral(u"\uFEFFid \u0101\nb c\n")));
-        writeFile("fits16.txt", utf16le(QStringLiteral(u"\u00FEx y\n")));
-        writeFile("spaces.txt", "  one  \n\n");
+        writeFile(QStringLiteral("plain.txt"), "abc def\r\nghi jkl\n\nx\n");
+        writeFile(QStringLiteral("csv.txt"), "1,2,3\n4,5,6\n");
+        writeFile(QStringLiteral("page.html"), "<td>Price</td>\n<td>Cost</td>\nnone\n");
+        writeFile(QStringLiteral("latin.txt"), "\xE9t\xE9 \x80\n");
+        writeFile(QStringLiteral("accent.txt"), "x\xE9y\xE9z\n");
+        writeFile(QStringLiteral("dashes.txt"), "a-b\n-x\n");
+        writeFile(QStringLiteral("-dash.txt"), "p q\n");
+        writeFile(QStringLiteral("empty.txt"), "");
+        writeFile(QStringLiteral("utf8.txt"), "\xEF\xBB\xBF"
+                                              "caf\xC3\xA9 na\xC3\xAFve\n\xC3\xBC"
+                                              "ber \xE4\xB8\xAD\n");
+        writeFile(QStringLiteral("wide.txt"), utf16le(QStringLiteral(u"\uFEFFid \u0101\nb c\n")));
+        writeFile(QStringLiteral("fits16.txt"), utf16le(QStringLiteral(u"\u00FEx y\n")));
+        writeFile(QStringLiteral("spaces.txt"), "  one  \n\n");
         QByteArray rows; // 87,500 rows: 1,050,000 bytes of output
         for (int i = 0; i < 87500; ++i)
             rows += QByteArray::number(i).rightJustified(10, '0') + '\n';
-        writeFile("rows.txt", rows);
-        writeFile("latin1.txt", "y\xFCz\n");
-        writeFile("euro.txt", "1\xE2\x82\xAC"
-                              "2\n");
-        writeFile("emoji.txt", "a\xF0\x9F\x98\x80"
-                               "bc\n");
-        writeFile("surrogate.txt", QByteArray("\xFF\xFE"
-                                              "a\0\x00\xD8 \0b\0",
-                                              10));
-        writeFile("umlaut16.txt", utf16le(QStringLiteral(u"\uFEFFw\u00FCx\n")));
-        writeFile("semi.txt", "abcde;xyz\n");
-        writeFile("quotes.txt", "a,b;say \"hi\";c\n");
+        writeFile(QStringLiteral("rows.txt"), rows);
+        writeFile(QStringLiteral("latin1.txt"), "y\xFCz\n");
+        writeFile(QStringLiteral("euro.txt"), "1\xE2\x82\xAC"
+                                              "2\n");
+        writeFile(QStringLiteral("emoji.txt"), "a\xF0\x9F\x98\x80"
+                                               "bc\n");
+        writeFile(QStringLiteral("surrogate.txt"), QByteArray("\xFF\xFE"
+                                                              "a\0\x00\xD8 \0b\0",
+                                                              10));
+        writeFile(QStringLiteral("umlaut16.txt"), utf16le(QStringLiteral(u"\uFEFFw\u00FCx\n")));
+        writeFile(QStringLiteral("semi.txt"), "abcde;xyz\n");
+        writeFile(QStringLiteral("quotes.txt"), "a,b;say \"hi\";c\n");
     }
 
     void extraction_data() {
@@ -119,126 +119,180 @@ private Q_SLOTS:
         using S = QStringList;
         const QByteArray plainWords("abc\r\ndef\r\nghi\r\njkl\r\n");
 
-        QTest::newRow("space") << S{"--delimiter", "space", "plain.txt"} << plainWords << S{} << 0;
-        QTest::newRow("comma joined") << S{"--delimiter", "space", "--comma", "plain.txt"}
+        QTest::newRow("space") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                    QStringLiteral("plain.txt")}
+                               << plainWords << S{} << 0;
+        QTest::newRow("comma joined") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                           QStringLiteral("--comma"), QStringLiteral("plain.txt")}
                                       << QByteArray("abc,def,ghi,jkl") << S{} << 0;
-        QTest::newRow("comma") << S{"--delimiter", "comma", "csv.txt"}
+        QTest::newRow("comma") << S{QStringLiteral("--delimiter"), QStringLiteral("comma"),
+                                    QStringLiteral("csv.txt")}
                                << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") << S{} << 0;
         QTest::newRow("comma-space finds nothing")
-            << S{"--delimiter", "comma-space", "csv.txt"} << QByteArray() << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("comma-space"),
+                 QStringLiteral("csv.txt")}
+            << QByteArray() << S{} << 0;
         QTest::newRow("tab finds nothing")
-            << S{"--delimiter", "tab", "plain.txt"} << QByteArray() << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("tab"), QStringLiteral("plain.txt")}
+            << QByteArray() << S{} << 0;
         const QByteArray latinWords("\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC\r\n");
         QTest::newRow("files in the order given")
-            << S{"--delimiter", "space", "latin.txt", "plain.txt", "latin.txt"}
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("latin.txt"), QStringLiteral("plain.txt"),
+                 QStringLiteral("latin.txt")}
             << latinWords + plainWords + latinWords << S{} << 0;
-        QTest::newRow("numbers") << S{"--start-number", "1", "--end-number", "3", "plain.txt"}
+        QTest::newRow("numbers") << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                                      QStringLiteral("--end-number"), QStringLiteral("3"),
+                                      QStringLiteral("plain.txt")}
                                  << QByteArray("abc\r\nghi\r\n") << S{} << 0;
-        QTest::newRow("markers") << S{"--start-marker", ">", "--end-marker", "<", "page.html"}
+        QTest::newRow("markers") << S{QStringLiteral("--start-marker"), QStringLiteral(">"),
+                                      QStringLiteral("--end-marker"), QStringLiteral("<"),
+                                      QStringLiteral("page.html")}
                                  << QByteArray("Price\r\nCost\r\n") << S{} << 0;
-        QTest::newRow("values after =") << S{"--start-marker=>", "--end-marker=<", "page.html"}
-                                        << QByteArray("Price\r\nCost\r\n") << S{} << 0;
+        QTest::newRow("values after =")
+            << S{QStringLiteral("--start-marker=>"), QStringLiteral("--end-marker=<"),
+                 QStringLiteral("page.html")}
+            << QByteArray("Price\r\nCost\r\n") << S{} << 0;
         QTest::newRow("number and marker")
-            << S{"--start-number", "1", "--end-marker", "<", "page.html"} << QByteArray() << S{}
-            << 0;
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-marker"), QStringLiteral("<"), QStringLiteral("page.html")}
+            << QByteArray() << S{} << 0;
         QTest::newRow("number and marker: one character before the marker")
-            << S{"--start-number", "1", "--end-marker", ",", "csv.txt"} << QByteArray("1\r\n4\r\n")
-            << S{} << 0;
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-marker"), QStringLiteral(","), QStringLiteral("csv.txt")}
+            << QByteArray("1\r\n4\r\n") << S{} << 0;
         QTest::newRow("number and marker stops at the marker")
-            << S{"--start-number", "3", "--end-marker", ";", "semi.txt"} << QByteArray("cde\r\n")
-            << S{} << 0;
+            << S{QStringLiteral("--start-number"), QStringLiteral("3"),
+                 QStringLiteral("--end-marker"), QStringLiteral(";"), QStringLiteral("semi.txt")}
+            << QByteArray("cde\r\n") << S{} << 0;
         QTest::newRow("marker and number from the marker's end")
-            << S{"--start-marker", "<td>", "--end-number", "3", "page.html"}
+            << S{QStringLiteral("--start-marker"), QStringLiteral("<td>"),
+                 QStringLiteral("--end-number"), QStringLiteral("3"), QStringLiteral("page.html")}
             << QByteArray("Pri\r\nCos\r\n") << S{} << 0;
         QTest::newRow("markers of several characters")
-            << S{"--start-marker", "<td>", "--end-marker", "</td>", "page.html"}
+            << S{QStringLiteral("--start-marker"), QStringLiteral("<td>"),
+                 QStringLiteral("--end-marker"), QStringLiteral("</td>"),
+                 QStringLiteral("page.html")}
             << QByteArray("Price\r\nCost\r\n") << S{} << 0;
         QTest::newRow("value beginning with a dash")
-            << S{"--other", "-", "dashes.txt"} << QByteArray("a\r\nb\r\nx\r\n") << S{} << 0;
+            << S{QStringLiteral("--other"), QStringLiteral("-"), QStringLiteral("dashes.txt")}
+            << QByteArray("a\r\nb\r\nx\r\n") << S{} << 0;
         QTest::newRow("an option name as a value")
-            << S{"--other", "--comma", "dashes.txt"} << QByteArray() << S{} << 0;
+            << S{QStringLiteral("--other"), QStringLiteral("--comma"), QStringLiteral("dashes.txt")}
+            << QByteArray() << S{} << 0;
         QTest::newRow("empty other delimiter")
-            << S{"--other", "", "plain.txt", "spaces.txt"}
+            << S{QStringLiteral("--other"), QStringLiteral(""), QStringLiteral("plain.txt"),
+                 QStringLiteral("spaces.txt")}
             << QByteArray("abc def\r\nghi jkl\r\nx\r\none\r\n") << S{} << 0;
         QTest::newRow("empty value after =")
-            << S{"--other=", "spaces.txt"} << QByteArray("one\r\n") << S{} << 0;
+            << S{QStringLiteral("--other="), QStringLiteral("spaces.txt")} << QByteArray("one\r\n")
+            << S{} << 0;
         QTest::newRow("double dash ends the options")
-            << S{"--delimiter", "space", "--", "-dash.txt"} << QByteArray("p\r\nq\r\n") << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("--"),
+                 QStringLiteral("-dash.txt")}
+            << QByteArray("p\r\nq\r\n") << S{} << 0;
         QTest::newRow("a marker outside ascii finds a stray byte")
-            << S{"--start-marker", QStringLiteral(u"\u00E9"), "--end-marker",
-                 QStringLiteral(u"\u00E9"), "accent.txt"}
+            << S{QStringLiteral("--start-marker"), QStringLiteral(u"\u00E9"),
+                 QStringLiteral("--end-marker"), QStringLiteral(u"\u00E9"),
+                 QStringLiteral("accent.txt")}
             << QByteArray("y\r\n") << S{} << 0;
         QTest::newRow("a marker finds its character in utf-8, utf-16 and a stray byte")
-            << S{"--start-marker", QStringLiteral(u"\u00FC"),
-                 "--end-number",   "1",
-                 "utf8.txt",       "umlaut16.txt",
-                 "latin1.txt"}
+            << S{QStringLiteral("--start-marker"), QStringLiteral(u"\u00FC"),
+                 QStringLiteral("--end-number"),   QStringLiteral("1"),
+                 QStringLiteral("utf8.txt"),       QStringLiteral("umlaut16.txt"),
+                 QStringLiteral("latin1.txt")}
             << QByteArray("b\r\nx\r\nz\r\n") << S{} << 0;
         QTest::newRow("a separator outside ascii")
-            << S{"--other", QStringLiteral(u"\u20AC"), "latin.txt", "euro.txt"}
+            << S{QStringLiteral("--other"), QStringLiteral(u"\u20AC"), QStringLiteral("latin.txt"),
+                 QStringLiteral("euro.txt")}
             << QByteArray("\xC3\xA9t\xC3\xA9\r\n1\r\n2\r\n") << S{} << 0;
         QTest::newRow("utf-8 input passes byte for byte")
-            << S{"--other", "", "utf8.txt"}
+            << S{QStringLiteral("--other"), QStringLiteral(""), QStringLiteral("utf8.txt")}
             << QByteArray("\xEF\xBB\xBF"
                           "caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC"
                           "ber \xE4\xB8\xAD\r\n")
             << S{} << 0;
         QTest::newRow("positions count characters: BOM first, emoji twice")
-            << S{"--start-number", "1", "--end-number", "4", "utf8.txt", "emoji.txt"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number"),   QStringLiteral("4"),
+                 QStringLiteral("utf8.txt"),       QStringLiteral("emoji.txt")}
             << QByteArray("\xEF\xBB\xBF"
                           "caf\r\n\xC3\xBC"
                           "ber\r\na\xF0\x9F\x98\x80"
                           "b\r\n")
             << S{} << 0;
         QTest::newRow("half an emoji comes out as U+FFFD")
-            << S{"--start-number", "1", "--end-number", "2", "emoji.txt"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number"), QStringLiteral("2"), QStringLiteral("emoji.txt")}
             << QByteArray("a\xEF\xBF\xBD\r\n") << S{} << 0;
         QTest::newRow("utf-16 comes out as utf-8 without a byte order mark")
-            << S{"--delimiter", "space", "wide.txt"}
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("wide.txt")}
             << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n") << S{} << 0;
         QTest::newRow("utf-16, comma joined")
-            << S{"--delimiter", "space", "--comma", "wide.txt"}
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("--comma"),
+                 QStringLiteral("wide.txt")}
             << QByteArray("\xEF\xBB\xBFid,\xC4\x81,b,c") << S{} << 0;
         QTest::newRow("utf-16 and stray bytes")
-            << S{"--delimiter", "space", "fits16.txt", "latin.txt"}
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("fits16.txt"), QStringLiteral("latin.txt")}
             << QByteArray("\xC3\xBEx\r\ny\r\n") + latinWords << S{} << 0;
         QTest::newRow("a lone surrogate comes out as U+FFFD")
-            << S{"--delimiter", "space", "surrogate.txt"}
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("surrogate.txt")}
             << QByteArray("\xEF\xBB\xBF"
                           "a\xEF\xBF\xBD\r\nb\r\n")
             << S{} << 0;
         QTest::newRow("comma joined rows that need quotes")
-            << S{"--other", ";", "--comma", "quotes.txt"}
+            << S{QStringLiteral("--other"), QStringLiteral(";"), QStringLiteral("--comma"),
+                 QStringLiteral("quotes.txt")}
             << QByteArray("\"a,b\",\"say \"\"hi\"\"\",c") << S{} << 0;
         QTest::newRow("zero-byte file gives nothing")
-            << S{"--delimiter", "space", "empty.txt"} << QByteArray() << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("empty.txt")}
+            << QByteArray() << S{} << 0;
         QTest::newRow("missing file gives nothing")
-            << S{"--delimiter", "space", "gone.txt", "plain.txt"} << plainWords << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("gone.txt"),
+                 QStringLiteral("plain.txt")}
+            << plainWords << S{} << 0;
         QTest::newRow("file named like an option value")
-            << S{"--delimiter", "space", "-o", "-", "plain.txt"} << QByteArray() << S{} << 0;
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("-o"),
+                 QStringLiteral("-"), QStringLiteral("plain.txt")}
+            << QByteArray() << S{} << 0;
 
-        QTest::newRow("no file") << S{"--delimiter", "space"} << QByteArray()
-                                 << S{"No files added."} << 2;
+        QTest::newRow("no file") << S{QStringLiteral("--delimiter"), QStringLiteral("space")}
+                                 << QByteArray() << S{QStringLiteral("No files added.")} << 2;
         QTest::newRow("start number missing")
-            << S{"--start-number", "", "--end-number", "3", "plain.txt", "csv.txt"} << QByteArray()
-            << S{"You forgot to input the start position."} << 2;
+            << S{QStringLiteral("--start-number"), QStringLiteral(""),
+                 QStringLiteral("--end-number"),   QStringLiteral("3"),
+                 QStringLiteral("plain.txt"),      QStringLiteral("csv.txt")}
+            << QByteArray() << S{QStringLiteral("You forgot to input the start position.")} << 2;
         QTest::newRow("end number missing")
-            << S{"--start-number", "1", "--end-number=", "plain.txt"} << QByteArray()
-            << S{"You forgot to input the end position."} << 2;
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number="), QStringLiteral("plain.txt")}
+            << QByteArray() << S{QStringLiteral("You forgot to input the end position.")} << 2;
         QTest::newRow("end marker missing")
-            << S{"--start-number", "1", "--end-marker", "", "plain.txt"} << QByteArray()
-            << S{"You forgot to input the end character."} << 2;
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-marker"), QStringLiteral(""), QStringLiteral("plain.txt")}
+            << QByteArray() << S{QStringLiteral("You forgot to input the end character.")} << 2;
         QTest::newRow("end before start")
-            << S{"--start-number", "4", "--end-number", "3", "plain.txt"} << QByteArray()
-            << S{"End position must be greater than start position."} << 2;
+            << S{QStringLiteral("--start-number"), QStringLiteral("4"),
+                 QStringLiteral("--end-number"), QStringLiteral("3"), QStringLiteral("plain.txt")}
+            << QByteArray()
+            << S{QStringLiteral("End position must be greater than start position.")} << 2;
         QTest::newRow("error report, then the warning")
-            << S{"--start-number", " ", "--end-number", "5", "plain.txt"} << QByteArray()
-            << S{"Type mismatch at line 152", "End position must be greater than start position."}
+            << S{QStringLiteral("--start-number"), QStringLiteral(" "),
+                 QStringLiteral("--end-number"), QStringLiteral("5"), QStringLiteral("plain.txt")}
+            << QByteArray()
+            << S{QStringLiteral("Type mismatch at line 152"),
+                 QStringLiteral("End position must be greater than start position.")}
             << 2;
         QTest::newRow("errors reported, run completes")
-            << S{"--start-number", "0", "--end-number", "3", "plain.txt", "csv.txt"} << QByteArray()
-            << S{"Invalid procedure call or argument at line 170",
-                 "Invalid procedure call or argument at line 172"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("0"),
+                 QStringLiteral("--end-number"),   QStringLiteral("3"),
+                 QStringLiteral("plain.txt"),      QStringLiteral("csv.txt")}
+            << QByteArray()
+            << S{QStringLiteral("Invalid procedure call or argument at line 170"),
+                 QStringLiteral("Invalid procedure call or argument at line 172")}
             << 1;
     }
     void extraction() {
@@ -256,43 +310,70 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("reasonPart");
         using S = QStringList;
-        QTest::newRow("no method") << S{"plain.txt"} << "no extraction method";
+        QTest::newRow("no method") << S{QStringLiteral("plain.txt")} << "no extraction method";
         QTest::newRow("nothing at all") << S{} << "no extraction method";
-        QTest::newRow("both methods")
-            << S{"--start-number", "1", "--delimiter", "space", "plain.txt"} << "not both";
+        QTest::newRow("both methods") << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                                           QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                           QStringLiteral("plain.txt")}
+                                      << "not both";
         QTest::newRow("both start rules")
-            << S{"--start-number", "1", "--start-marker", "x", "plain.txt"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--start-marker"), QStringLiteral("x"), QStringLiteral("plain.txt")}
             << "--start-number and --start-marker";
-        QTest::newRow("both end rules") << S{"--end-number", "1", "--end-marker", "x", "plain.txt"}
-                                        << "--end-number and --end-marker";
+        QTest::newRow("both end rules")
+            << S{QStringLiteral("--end-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-marker"), QStringLiteral("x"), QStringLiteral("plain.txt")}
+            << "--end-number and --end-marker";
         QTest::newRow("no end")
-            << S{"--start-number", "3", "plain.txt"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("3"), QStringLiteral("plain.txt")}
             << "end of the column is missing: give --end-number or --end-marker";
         QTest::newRow("no start")
-            << S{"--end-marker", "<", "page.html"}
+            << S{QStringLiteral("--end-marker"), QStringLiteral("<"), QStringLiteral("page.html")}
             << "start of the column is missing: give --start-number or --start-marker";
         QTest::newRow("delimiter and other")
-            << S{"--delimiter", "space", "--other", ";", "plain.txt"} << "--delimiter and --other";
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("--other"),
+                 QStringLiteral(";"), QStringLiteral("plain.txt")}
+            << "--delimiter and --other";
         QTest::newRow("unknown delimiter")
-            << S{"--delimiter", "semicolon", "plain.txt"} << "unknown delimiter 'semicolon'";
+            << S{QStringLiteral("--delimiter"), QStringLiteral("semicolon"),
+                 QStringLiteral("plain.txt")}
+            << "unknown delimiter 'semicolon'";
         QTest::newRow("delimiter names are exact")
-            << S{"--delimiter", "Space", "plain.txt"} << "unknown delimiter 'Space'";
-        QTest::newRow("unknown option")
-            << S{"--delimiter", "space", "--fast", "plain.txt"} << "unknown option '--fast'";
-        QTest::newRow("unknown short option") << S{"-x", "plain.txt"} << "unknown option '-x'";
+            << S{QStringLiteral("--delimiter"), QStringLiteral("Space"),
+                 QStringLiteral("plain.txt")}
+            << "unknown delimiter 'Space'";
+        QTest::newRow("unknown option") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                             QStringLiteral("--fast"), QStringLiteral("plain.txt")}
+                                        << "unknown option '--fast'";
+        QTest::newRow("unknown short option")
+            << S{QStringLiteral("-x"), QStringLiteral("plain.txt")} << "unknown option '-x'";
         QTest::newRow("missing value")
-            << S{"plain.txt", "--delimiter"} << "'--delimiter' needs a value";
+            << S{QStringLiteral("plain.txt"), QStringLiteral("--delimiter")}
+            << "'--delimiter' needs a value";
         QTest::newRow("missing output name")
-            << S{"--delimiter", "space", "plain.txt", "-o"} << "'-o' needs a value";
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("plain.txt"), QStringLiteral("-o")}
+            << "'-o' needs a value";
         QTest::newRow("same option twice")
-            << S{"--start-number", "1", "--end-number", "2", "--start-number", "1", "plain.txt"}
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number"),   QStringLiteral("2"),
+                 QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("plain.txt")}
             << "'--start-number' given twice";
-        QTest::newRow("comma twice") << S{"--comma", "--delimiter", "space", "--comma", "plain.txt"}
-                                     << "'--comma' given twice";
+        QTest::newRow("comma twice")
+            << S{QStringLiteral("--comma"), QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("--comma"), QStringLiteral("plain.txt")}
+            << "'--comma' given twice";
         QTest::newRow("output under both names")
-            << S{"-o", "a", "--output", "b", "--delimiter", "space", "plain.txt"} << "given twice";
+            << S{QStringLiteral("-o"),          QStringLiteral("a"),
+                 QStringLiteral("--output"),    QStringLiteral("b"),
+                 QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("plain.txt")}
+            << "given twice";
         QTest::newRow("flag with a value")
-            << S{"--comma=yes", "--delimiter", "space", "plain.txt"} << "'--comma' takes no value";
+            << S{QStringLiteral("--comma=yes"), QStringLiteral("--delimiter"),
+                 QStringLiteral("space"), QStringLiteral("plain.txt")}
+            << "'--comma' takes no value";
     }
     void malformedCommandLines() {
         QFETCH(QStringList, arguments);
@@ -309,8 +390,10 @@ private Q_SLOTS:
 
     void helpDescribesEveryOption_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("--help") << QStringList{"--help"};
-        QTest::newRow("-h after others") << QStringList{"--delimiter", "space", "-h", "plain.txt"};
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
+        QTest::newRow("-h after others")
+            << QStringList{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                           QStringLiteral("-h"), QStringLiteral("plain.txt")};
     }
     void helpDescribesEveryOption() {
         QFETCH(QStringList, arguments);
@@ -330,56 +413,78 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("bytes");
         using S = QStringList;
-        QTest::newRow("lines") << S{"--delimiter", "space", "-o", "out.txt", "plain.txt"}
+        QTest::newRow("lines") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                    QStringLiteral("-o"), QStringLiteral("out.txt"),
+                                    QStringLiteral("plain.txt")}
                                << QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n");
         QTest::newRow("comma joined, --output=")
-            << S{"--comma", "--output=out.txt", "--delimiter", "comma", "csv.txt"}
+            << S{QStringLiteral("--comma"), QStringLiteral("--output=out.txt"),
+                 QStringLiteral("--delimiter"), QStringLiteral("comma"), QStringLiteral("csv.txt")}
             << QByteArray("1,2,3,4,5,6");
         QTest::newRow("attached short value")
-            << S{"-oout.txt", "--other", "", "spaces.txt"} << QByteArray("one\r\n");
-        QTest::newRow("utf-16 input") << S{"--delimiter", "space", "wide.txt", "-o", "out.txt"}
-                                      << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n");
+            << S{QStringLiteral("-oout.txt"), QStringLiteral("--other"), QStringLiteral(""),
+                 QStringLiteral("spaces.txt")}
+            << QByteArray("one\r\n");
+        QTest::newRow("utf-16 input")
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("wide.txt"),
+                 QStringLiteral("-o"), QStringLiteral("out.txt")}
+            << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n");
         QTest::newRow("no rows empties the file")
-            << S{"--delimiter", "tab", "-o", "out.txt", "csv.txt"} << QByteArray();
+            << S{QStringLiteral("--delimiter"), QStringLiteral("tab"), QStringLiteral("-o"),
+                 QStringLiteral("out.txt"), QStringLiteral("csv.txt")}
+            << QByteArray();
     }
     void outputFileGetsTheSameBytes() {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, bytes);
-        writeFile("out.txt", "old content");
+        writeFile(QStringLiteral("out.txt"), "old content");
         const Result result = run(arguments);
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.errLines, QStringList());
-        QCOMPARE(readFile("out.txt"), bytes);
+        QCOMPARE(readFile(QStringLiteral("out.txt")), bytes);
     }
 
     void outputFileIsLeftAloneWhenTheRunStops_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         using S = QStringList;
-        QTest::newRow("warning") << S{"--start-number", "",         "--end-number", "2", "-o",
-                                      "kept.txt",       "plain.txt"}
+        QTest::newRow("warning") << S{QStringLiteral("--start-number"),
+                                      QStringLiteral(""),
+                                      QStringLiteral("--end-number"),
+                                      QStringLiteral("2"),
+                                      QStringLiteral("-o"),
+                                      QStringLiteral("kept.txt"),
+                                      QStringLiteral("plain.txt")}
                                  << 2;
-        QTest::newRow("no file") << S{"--delimiter", "space", "-o", "kept.txt"} << 2;
-        QTest::newRow("malformed") << S{"--delimiter", "nope", "-o", "kept.txt", "plain.txt"} << 2;
+        QTest::newRow("no file") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                      QStringLiteral("-o"), QStringLiteral("kept.txt")}
+                                 << 2;
+        QTest::newRow("malformed")
+            << S{QStringLiteral("--delimiter"), QStringLiteral("nope"), QStringLiteral("-o"),
+                 QStringLiteral("kept.txt"), QStringLiteral("plain.txt")}
+            << 2;
     }
     void outputFileIsLeftAloneWhenTheRunStops() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        writeFile("kept.txt", "keep me");
+        writeFile(QStringLiteral("kept.txt"), "keep me");
         const Result result = run(arguments);
         QCOMPARE(result.exitCode, exitCode);
-        QCOMPARE(readFile("kept.txt"), QByteArray("keep me"));
+        QCOMPARE(readFile(QStringLiteral("kept.txt")), QByteArray("keep me"));
         // Nothing else is left beside it either.
-        QCOMPARE(QDir(m_dir.path()).entryList({"kept.txt*"}, QDir::Files | QDir::Hidden),
-                 QStringList{"kept.txt"});
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QStringLiteral("kept.txt*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("kept.txt")});
     }
 
     void outputMayReplaceItsOwnInput() {
-        writeFile("self.txt", "one two\n");
-        const Result result = run({"--delimiter", "space", "-o", "self.txt", "self.txt"});
+        writeFile(QStringLiteral("self.txt"), "one two\n");
+        const Result result =
+            run({QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("-o"),
+                 QStringLiteral("self.txt"), QStringLiteral("self.txt")});
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(readFile("self.txt"), QByteArray("one\r\ntwo\r\n"));
+        QCOMPARE(readFile(QStringLiteral("self.txt")), QByteArray("one\r\ntwo\r\n"));
     }
 
     void unwritableOutputIsReported_data() {
@@ -389,7 +494,8 @@ private Q_SLOTS:
     }
     void unwritableOutputIsReported() {
         QFETCH(QString, target);
-        const Result result = run({"--delimiter", "space", "-o", target, "plain.txt"});
+        const Result result = run({QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                   QStringLiteral("-o"), target, QStringLiteral("plain.txt")});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.out, QByteArray());
         QCOMPARE(result.errLines.size(), 1);
@@ -408,9 +514,10 @@ private Q_SLOTS:
         const QFileInfo device(QStringLiteral("/dev/full"));
         if (!device.exists() || device.isFile())
             QSKIP("this system has no /dev/full device");
-        QStringList arguments{"--delimiter", "space", "plain.txt"};
+        QStringList arguments{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                              QStringLiteral("plain.txt")};
         if (asOutputOption)
-            arguments << "-o" << device.filePath();
+            arguments << QStringLiteral("-o") << device.filePath();
         const Result result = run(arguments, asOutputOption ? QString() : device.filePath());
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.errLines.size(), 1);
@@ -451,7 +558,8 @@ private Q_SLOTS:
         old.close();
 
         QVERIFY(shortDisk.restrict(room));
-        const Result result = run({"--other", "", "-o", target, input});
+        const Result result = run(
+            {QStringLiteral("--other"), QStringLiteral(""), QStringLiteral("-o"), target, input});
         shortDisk.release();
 
         QCOMPARE(result.exitCode, 1);
@@ -460,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("precious"));
         QCOMPARE(QDir(shortDisk.folder()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"out.txt"});
+                 QStringList{QStringLiteral("out.txt")});
     }
 
     void outputInAFolderThatCannotBeWrittenIsWrittenInPlace_data() {
@@ -471,13 +579,17 @@ private Q_SLOTS:
         using S = QStringList;
         const QFile::Permissions writable = QFile::ReadOwner | QFile::WriteOwner;
         QTest::newRow("writable: in place, the old tail cut")
-            << S{"--delimiter", "space", "plain.txt"} << writable << 0
-            << QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n");
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("plain.txt")}
+            << writable << 0 << QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n");
         QTest::newRow("a warning: untouched")
-            << S{"--start-number", "", "--end-number", "2", "plain.txt"} << writable << 2
-            << QByteArray("old content, longer than the new one");
+            << S{QStringLiteral("--start-number"), QStringLiteral(""),
+                 QStringLiteral("--end-number"), QStringLiteral("2"), QStringLiteral("plain.txt")}
+            << writable << 2 << QByteArray("old content, longer than the new one");
         QTest::newRow("read-only: refused")
-            << S{"--delimiter", "space", "plain.txt"} << QFile::Permissions(QFile::ReadOwner) << 1
+            << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("plain.txt")}
+            << QFile::Permissions(QFile::ReadOwner) << 1
             << QByteArray("old content, longer than the new one");
     }
     void outputInAFolderThatCannotBeWrittenIsWrittenInPlace() {
@@ -504,7 +616,7 @@ private Q_SLOTS:
         }
         Result result;
         if (refused)
-            result = run(arguments << "-o" << target, {}, 120000,
+            result = run(arguments << QStringLiteral("-o") << target, {}, 120000,
                          &PermissionBitsHold::dropPermissionOverrides);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -517,15 +629,19 @@ private Q_SLOTS:
         struct stat now {};
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &now), 0);
         QCOMPARE(now.st_ino, before.st_ino); // the same file, not one put in its place
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.txt")});
     }
 
     void aPipeIsReportedWithoutBeingOpened() {
         const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         // Opening a pipe without a writer blocks: should that come back, the deadline ends the run.
-        const Result result = run({"--delimiter", "comma", "pipe", "csv.txt"}, {}, 20000);
-        QCOMPARE(result.errLines, QStringList{"Path/File access error at line 280"});
+        const Result result = run({QStringLiteral("--delimiter"), QStringLiteral("comma"),
+                                   QStringLiteral("pipe"), QStringLiteral("csv.txt")},
+                                  {}, 20000);
+        QCOMPARE(result.errLines,
+                 QStringList{QStringLiteral("Path/File access error at line 280")});
         QCOMPARE(result.out, QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n"));
         QCOMPARE(result.exitCode, 1);
     }
@@ -535,7 +651,8 @@ private Q_SLOTS:
         QProcess process;
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral("/bin/sh"),
-                      {"-c", "\"$0\" --delimiter space \"$(printf 'l\\351.txt')\"",
+                      {QStringLiteral("-c"),
+                       QString::fromUtf8("\"$0\" --delimiter space \"$(printf 'l\\351.txt')\""),
                        QStringLiteral(TESSALY_EXTRACT)});
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), 2);
@@ -553,8 +670,10 @@ private Q_SLOTS:
             input += "row" + n + " x\n";
             expected += "row" + n + "\r\n";
         }
-        writeFile("long.txt", input);
-        const Result result = run({"--start-number", "1", "--end-marker", " ", "long.txt"});
+        writeFile(QStringLiteral("long.txt"), input);
+        const Result result =
+            run({QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-marker"), QStringLiteral(" "), QStringLiteral("long.txt")});
         QCOMPARE(result.exitCode, 0);
         QVERIFY(result.out == expected);
     }

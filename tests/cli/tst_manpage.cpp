@@ -27,7 +27,8 @@ QSet<QString> helpOptions() {
         return {};
     static const QRegularExpression optionLine(QStringLiteral("^  (-\\S.*?)(?:  |$)"));
     QSet<QString> options;
-    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n'))
+    for (const QString& line :
+         QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n')))
         if (const auto match = optionLine.match(line); match.hasMatch())
             for (const QString& name : namesIn(match.captured(1)))
                 options.insert(name);
@@ -41,7 +42,7 @@ QSet<QString> manPageOptions() {
         return {};
     static const QRegularExpression macro(QStringLiteral("^\\.[A-Z]+ "));
     static const QRegularExpression font(QStringLiteral("\\\\f[BIRP]"));
-    const QStringList lines = QString::fromUtf8(page.readAll()).split('\n');
+    const QStringList lines = QString::fromUtf8(page.readAll()).split(QLatin1Char('\n'));
     QSet<QString> options;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] != QLatin1StringView(".TP"))

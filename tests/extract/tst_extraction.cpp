@@ -1,10 +1,10 @@
 #include "extract/CodePage.h"
-#include "extract/ExtractionRun.h"
+#include "extract/ExtractColumns.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/fakes/CollectingSink.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeWindow.h"
+#include "tests/testsupport/CollectingSink.h"
+#include "tests/testsupport/FakeRunInputs.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,29 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ListFiles : public FileListSource {
-public:
-    int entryCount() const override { return int(paths.size()); }
-    std::optional<QString> entryText(int index) const override {
-        requested << index;
-        if (index < 1 || index > paths.size())
-            return std::nullopt;
-        return paths[index - 1];
-    }
-    QStringList paths;
-    mutable QList<int> requested;
-};
-
-class FixedSettings : public SettingsSource {
-public:
-    ExtractionSettings snapshot() const override { return settings; }
-    ExtractionSettings settings;
-};
-
 // Records reports as "description@step".
 class RecordingReporter : public ErrorReporter {
 public:
-    void reportApplicationError(const QString& handler, int step, const QString& description) override {
+    void reportApplicationError(const QString& handler, int step,
+                                const QString& description) override {
         QCOMPARE(handler, QStringLiteral("PushButton7_Click"));
         reports << description + QLatin1Char('@') + QString::number(step);
     }
@@ -80,9 +62,10 @@ struct Harness {
     ListFiles files;
     FixedSettings settings;
     CollectingSink sink;
-    FakePointer pointer;
-    FakeMessageBox boxes;
-    FakeEventQueue events;
+    FakeServices fakes;
+    FakePointer& pointer = fakes.pointer;
+    FakeMessageBox& boxes = fakes.boxes;
+    FakeEventQueue& events = fakes.events;
     RecordingReporter reporter;
 
     QString addFile(const QByteArray& bytes) {
@@ -95,11 +78,10 @@ struct Harness {
     }
 
     RunOutcome run() {
-        RunOutcome outcome{};
-        executeCommand(reporter, QStringLiteral("PushButton7_Click"), [&](CommandRun& command) {
-            outcome = runExtraction({files, settings, sink, pointer, boxes, events}, command);
-        });
-        return outcome;
+        ExtractColumns extraction({fakes.system(), reporter, pointer},
+                                  QStringLiteral("PushButton7_Click"), files, settings, sink);
+        extraction.start();
+        return extraction.outcome();
     }
 };
 
@@ -122,107 +104,168 @@ private Q_SLOTS:
             QTest::newRow(name) << s << content << rows << reports;
         };
         // By position, both ends numbers: E is the length of the row.
-        row("N1 N5", position("N1", "N5"), "abcdefg\nabcd", {"abcde"});
-        row("N3 N4", position("N3", "N4"), "abcdefgh", {"cdef"});
-        row("N2 N2 equal numbers", position("N2", "N2"), "abc", {"bc"});
-        row("N1 N3 spaces kept", position("N1", "N3"), "   x", {"   "});
-        row("N5 N3 start past line end", position("N3", "N5"), "abcde\nab", {"cde"});
-        row("N1 N5 zero-byte file gives nothing", position("N1", "N5"), "", none);
-        row("N1 N5 CR LF file", position("N1", "N5"), "abcdefg\r\nxyzuvw\r\n", {"abcde", "xyzuv"});
-        row("N0 N5 reports once per step", position("N0", "N5"), "abcdefgh\nxy\nabcdefgh", none,
-            {"Invalid procedure call or argument@170", "Invalid procedure call or argument@172"});
-        row("N-5 N-3 negative length", position("N-5", "N-3"), "abc", none,
-            {"Invalid procedure call or argument@170", "Invalid procedure call or argument@172"});
-        row("N2.5 N3.5 rounds half to even", position("N2.5", "N3.5"), "abcdef", {"bcde"});
+        row("N1 N5", position(QStringLiteral("N1"), QStringLiteral("N5")), "abcdefg\nabcd",
+            {QStringLiteral("abcde")});
+        row("N3 N4", position(QStringLiteral("N3"), QStringLiteral("N4")), "abcdefgh",
+            {QStringLiteral("cdef")});
+        row("N2 N2 equal numbers", position(QStringLiteral("N2"), QStringLiteral("N2")), "abc",
+            {QStringLiteral("bc")});
+        row("N1 N3 spaces kept", position(QStringLiteral("N1"), QStringLiteral("N3")), "   x",
+            {QStringLiteral("   ")});
+        row("N5 N3 start past line end", position(QStringLiteral("N3"), QStringLiteral("N5")),
+            "abcde\nab", {QStringLiteral("cde")});
+        row("N1 N5 zero-byte file gives nothing",
+            position(QStringLiteral("N1"), QStringLiteral("N5")), "", none);
+        row("N1 N5 CR LF file", position(QStringLiteral("N1"), QStringLiteral("N5")),
+            "abcdefg\r\nxyzuvw\r\n", {QStringLiteral("abcde"), QStringLiteral("xyzuv")});
+        row("N0 N5 reports once per step", position(QStringLiteral("N0"), QStringLiteral("N5")),
+            "abcdefgh\nxy\nabcdefgh", none,
+            {QStringLiteral("Invalid procedure call or argument@170"),
+             QStringLiteral("Invalid procedure call or argument@172")});
+        row("N-5 N-3 negative length", position(QStringLiteral("N-5"), QStringLiteral("N-3")),
+            "abc", none,
+            {QStringLiteral("Invalid procedure call or argument@170"),
+             QStringLiteral("Invalid procedure call or argument@172")});
+        row("N2.5 N3.5 rounds half to even",
+            position(QStringLiteral("N2.5"), QStringLiteral("N3.5")), "abcdef",
+            {QStringLiteral("bcde")});
         // Number and marker: up to the marker, which is searched from position 1.
-        row("N1 M;", position("N1", "M;"), "abcde;x\na;x\n;x\nnone", {"abcde", "a"});
-        row("N3 M; stops at the marker", position("N3", "M;"), "abcde;xyz\nabc;\nab;c;",
-            {"cde", "c"});
-        row("N1 M; spaces", position("N1", "M;"), "   ;", {"   "});
-        row("Nx M; keeps S at 0", position("Nx", "M;"), "abc;d", none,
-            {"Type mismatch@188", "Invalid procedure call or argument@196",
-             "Invalid procedure call or argument@198"});
+        row("N1 M;", position(QStringLiteral("N1"), QStringLiteral("M;")), "abcde;x\na;x\n;x\nnone",
+            {QStringLiteral("abcde"), QStringLiteral("a")});
+        row("N3 M; stops at the marker", position(QStringLiteral("N3"), QStringLiteral("M;")),
+            "abcde;xyz\nabc;\nab;c;", {QStringLiteral("cde"), QStringLiteral("c")});
+        row("N1 M; spaces", position(QStringLiteral("N1"), QStringLiteral("M;")), "   ;",
+            {QStringLiteral("   ")});
+        row("Nx M; keeps S at 0", position(QStringLiteral("Nx"), QStringLiteral("M;")), "abc;d",
+            none,
+            {QStringLiteral("Type mismatch@188"),
+             QStringLiteral("Invalid procedure call or argument@196"),
+             QStringLiteral("Invalid procedure call or argument@198")});
         // Marker and number: S one after the marker's first unit, E compared with S.
-        row("M= N5", position("M=", "N5"), "id=abcde x", {"abcde"});
-        row("M= N4 whatever the marker's column", position("M=", "N4"), "id=abcde x", {"abcd"});
-        row("M= N0", position("M=", "N0"), "id=abcde x", none);
-        row("M= N-1", position("M=", "N-1"), "id=abc", none,
-            {"Invalid procedure call or argument@224", "Invalid procedure call or argument@226"});
-        row("M<td> N5 starts after the whole marker", position("M<td>", "N5"), "<td>Price</td>",
-            {"Price"});
-        row("M: N5 spaces only", position("M:", "N5"), "a:     ", none);
-        row("M= Ny keeps E at 0", position("M=", "Ny"), "id=abcde", none, {"Type mismatch@218"});
+        row("M= N5", position(QStringLiteral("M="), QStringLiteral("N5")), "id=abcde x",
+            {QStringLiteral("abcde")});
+        row("M= N4 whatever the marker's column",
+            position(QStringLiteral("M="), QStringLiteral("N4")), "id=abcde x",
+            {QStringLiteral("abcd")});
+        row("M= N0", position(QStringLiteral("M="), QStringLiteral("N0")), "id=abcde x", none);
+        row("M= N-1", position(QStringLiteral("M="), QStringLiteral("N-1")), "id=abc", none,
+            {QStringLiteral("Invalid procedure call or argument@224"),
+             QStringLiteral("Invalid procedure call or argument@226")});
+        row("M<td> N5 starts after the whole marker",
+            position(QStringLiteral("M<td>"), QStringLiteral("N5")), "<td>Price</td>",
+            {QStringLiteral("Price")});
+        row("M: N5 spaces only", position(QStringLiteral("M:"), QStringLiteral("N5")),
+            "a:     ", none);
+        row("M= Ny keeps E at 0", position(QStringLiteral("M="), QStringLiteral("Ny")), "id=abcde",
+            none, {QStringLiteral("Type mismatch@218")});
         // Marker and marker.
-        row("M> M<", position("M>", "M<"), "<td>Price</td>", {"Price"});
-        row("M<td> M</td>", position("M<td>", "M</td>"), "<td>Price</td>", {"Price"});
-        row("M<td> Md: end searched after the whole start", position("M<td>", "Md"), "<td>Xd",
-            {"X"});
-        row("M| M| same marker", position("M|", "M|"), "a|b|c", {"b"});
-        row("M: M; spaces kept", position("M:", "M;"), "a: b ;", {" b "});
-        row("M: M; spaces only", position("M:", "M;"), "a:   ;", none);
-        row("MX is case-sensitive", position("MX", "M;"), "axb;", none);
-        row("start marker twice", position("M:", "M;"), "a:b;c:d;", {"b"});
-        row("marker matches a stray byte's character", position("M\u20AC", "M;"), "a\x80x;", {"x"});
-        row("marker absent", position("M\u4E2D", "M;"), "a\x80x;", none);
-        row("UTF-16 keeps BOM as position 1", position("N1", "N2"),
-            QByteArray("\xFF\xFE" "a\0b\0\n\0c\0d\0", 12), {bom + "a", "cd"});
-        row("UTF-16 marker outside the code page", position("M\u4E2D", "M;"),
+        row("M> M<", position(QStringLiteral("M>"), QStringLiteral("M<")), "<td>Price</td>",
+            {QStringLiteral("Price")});
+        row("M<td> M</td>", position(QStringLiteral("M<td>"), QStringLiteral("M</td>")),
+            "<td>Price</td>", {QStringLiteral("Price")});
+        row("M<td> Md: end searched after the whole start",
+            position(QStringLiteral("M<td>"), QStringLiteral("Md")), "<td>Xd",
+            {QStringLiteral("X")});
+        row("M| M| same marker", position(QStringLiteral("M|"), QStringLiteral("M|")), "a|b|c",
+            {QStringLiteral("b")});
+        row("M: M; spaces kept", position(QStringLiteral("M:"), QStringLiteral("M;")), "a: b ;",
+            {QStringLiteral(" b ")});
+        row("M: M; spaces only", position(QStringLiteral("M:"), QStringLiteral("M;")), "a:   ;",
+            none);
+        row("MX is case-sensitive", position(QStringLiteral("MX"), QStringLiteral("M;")), "axb;",
+            none);
+        row("start marker twice", position(QStringLiteral("M:"), QStringLiteral("M;")), "a:b;c:d;",
+            {QStringLiteral("b")});
+        row("marker matches a stray byte's character",
+            position(QStringLiteral("M\u20AC"), QStringLiteral("M;")), "a\x80x;",
+            {QStringLiteral("x")});
+        row("marker absent", position(QStringLiteral("M\u4E2D"), QStringLiteral("M;")), "a\x80x;",
+            none);
+        row("UTF-16 keeps BOM as position 1", position(QStringLiteral("N1"), QStringLiteral("N2")),
+            QByteArray("\xFF\xFE"
+                       "a\0b\0\n\0c\0d\0",
+                       12),
+            {bom + QStringLiteral("a"), QStringLiteral("cd")});
+        row("UTF-16 marker outside the code page",
+            position(QStringLiteral("M\u4E2D"), QStringLiteral("M;")),
             QByteArray("\xFF\xFE"
                        "\x2D\x4E"
                        "x\0;\0",
                        8),
-            {"x"});
+            {QStringLiteral("x")});
         // UTF-8 input: positions and lengths count UTF-16 code units of the characters.
         const QByteArray mixed("\xC3\xBC\xE2\x82\xAC\xF0\x9F\x98\x80"
                                "b"); // ü € U+1F600 b
-        row("UTF-8 N1 N4 keeps whole characters", position("N1", "N4"), "caf\xC3\xA9!",
-            {u"caf\u00E9"_s});
-        row("UTF-8 N2 N2", position("N2", "N2"), mixed, {u"\u20AC\U0001F600"_s.left(2)});
-        row("UTF-8 emoji is two positions", position("N3", "N3"), mixed, {u"\U0001F600b"_s});
-        row("UTF-8 line length in units", position("N1", "N5"), mixed + "\n" + mixed.left(9),
-            {u"\u00FC\u20AC\U0001F600b"_s});
-        row("UTF-8 piece starting inside a pair", position("N4", "N4"), mixed,
-            {QString(QChar(0xDE00)) + "b"});
-        row("UTF-8 piece ending inside a pair", position("N1", "N3"), mixed,
+        row("UTF-8 N1 N4 keeps whole characters",
+            position(QStringLiteral("N1"), QStringLiteral("N4")), "caf\xC3\xA9!", {u"caf\u00E9"_s});
+        row("UTF-8 N2 N2", position(QStringLiteral("N2"), QStringLiteral("N2")), mixed,
+            {u"\u20AC\U0001F600"_s.left(2)});
+        row("UTF-8 emoji is two positions", position(QStringLiteral("N3"), QStringLiteral("N3")),
+            mixed, {u"\U0001F600b"_s});
+        row("UTF-8 line length in units", position(QStringLiteral("N1"), QStringLiteral("N5")),
+            mixed + "\n" + mixed.left(9), {u"\u00FC\u20AC\U0001F600b"_s});
+        row("UTF-8 piece starting inside a pair",
+            position(QStringLiteral("N4"), QStringLiteral("N4")), mixed,
+            {QString(QChar(0xDE00)) + QStringLiteral("b")});
+        row("UTF-8 piece ending inside a pair",
+            position(QStringLiteral("N1"), QStringLiteral("N3")), mixed,
             {u"\u00FC\u20AC"_s + QChar(0xD83D)});
-        row("UTF-8 BOM is position 1", position("N1", "N2"),
+        row("UTF-8 BOM is position 1", position(QStringLiteral("N1"), QStringLiteral("N2")),
             "\xEF\xBB\xBF"
             "ab",
             {u"\uFEFFa"_s});
-        row("stray bytes are one position each", position("N2", "N2"),
+        row("stray bytes are one position each",
+            position(QStringLiteral("N2"), QStringLiteral("N2")),
             "a\xFC\x80"
             "b",
             {u"\u00FC\u20AC"_s});
-        row("UTF-8 N2 M;", position("N2", "M;"), "\xD0\xB6\xD0\xB7\xF0\x9F\x98\x80;x",
-            {u"\u0437\U0001F600"_s});
-        row("UTF-8 M, N2", position("M,", "N2"), "\xE4\xB8\xAD,\xF0\x9F\x98\x80\xC3\xA9",
-            {u"\U0001F600"_s});
-        row("UTF-8 M, M,", position("M,", "M,"), "\xE4\xB8\xAD,\xC3\xA9\xE2\x82\xAC,x",
-            {u"\u00E9\u20AC"_s});
+        row("UTF-8 N2 M;", position(QStringLiteral("N2"), QStringLiteral("M;")),
+            "\xD0\xB6\xD0\xB7\xF0\x9F\x98\x80;x", {u"\u0437\U0001F600"_s});
+        row("UTF-8 M, N2", position(QStringLiteral("M,"), QStringLiteral("N2")),
+            "\xE4\xB8\xAD,\xF0\x9F\x98\x80\xC3\xA9", {u"\U0001F600"_s});
+        row("UTF-8 M, M,", position(QStringLiteral("M,"), QStringLiteral("M,")),
+            "\xE4\xB8\xAD,\xC3\xA9\xE2\x82\xAC,x", {u"\u00E9\u20AC"_s});
         // A marker is matched as characters, in every kind of input.
-        row("marker \u00FC in UTF-8", position("M\u00FC", "M\u00FC"), "x\xC3\xBCy\xC3\xBCz", {"y"});
-        row("marker \u00FC matches a stray 0xFC", position("M\u00FC", "M\u00FC"), "x\xFCy\xC3\xBCz",
-            {"y"});
-        row("marker \u00FC in UTF-16", position("M\u00FC", "M\u00FC"),
-            QByteArray("\xFF\xFEx\0\xFC\0y\0\xFC\0", 10), {"y"});
-        row("marker of two characters after a stray byte", position("M\u00E9\u20AC", "N1"),
-            "\x81\xC3\xA9\x80x", {"x"});
-        row("marker is not part of a character", position("M\u00A9", "N1"), "\xC3\xA9x\xA9y",
-            {"y"});
+        row("marker \u00FC in UTF-8",
+            position(QStringLiteral("M\u00FC"), QStringLiteral("M\u00FC")), "x\xC3\xBCy\xC3\xBCz",
+            {QStringLiteral("y")});
+        row("marker \u00FC matches a stray 0xFC",
+            position(QStringLiteral("M\u00FC"), QStringLiteral("M\u00FC")), "x\xFCy\xC3\xBCz",
+            {QStringLiteral("y")});
+        row("marker \u00FC in UTF-16",
+            position(QStringLiteral("M\u00FC"), QStringLiteral("M\u00FC")),
+            QByteArray("\xFF\xFEx\0\xFC\0y\0\xFC\0", 10), {QStringLiteral("y")});
+        row("marker of two characters after a stray byte",
+            position(QStringLiteral("M\u00E9\u20AC"), QStringLiteral("N1")), "\x81\xC3\xA9\x80x",
+            {QStringLiteral("x")});
+        row("marker is not part of a character",
+            position(QStringLiteral("M\u00A9"), QStringLiteral("N1")), "\xC3\xA9x\xA9y",
+            {QStringLiteral("y")});
         // By delimiter.
-        row("space", delimited(DelimiterChoice::Space), "one two  three\nsingle", {"one", "two", "three"});
-        row("comma empty field", delimited(DelimiterChoice::Comma), "a,,b", {"a", "b"});
-        row("comma space field", delimited(DelimiterChoice::Comma), "a, ,b", {"a", "", "b"});
-        row("comma trims spaces", delimited(DelimiterChoice::Comma), " a , b ", {"a", "b"});
-        row("comma at end", delimited(DelimiterChoice::Comma), "a,b,", {"a", "b"});
-        row("comma-space", delimited(DelimiterChoice::CommaSpace), "a, b,c\na,b", {"a", "b,c"});
-        row("tab", delimited(DelimiterChoice::Tab), "x\ty", {"x", "y"});
-        row("comma keeps tab", delimited(DelimiterChoice::Comma), "\tx,y", {"\tx", "y"});
-        row("other --", delimited(DelimiterChoice::Other, "--"), "a---b", {"a", "-b"});
-        row("other x", delimited(DelimiterChoice::Other, "x"), "AxB\nAXB", {"A", "B"});
-        row("other empty", delimited(DelimiterChoice::Other, ""), "abc\n  abc  \n", {"abc", "abc"});
+        row("space", delimited(DelimiterChoice::Space), "one two  three\nsingle",
+            {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        row("comma empty field", delimited(DelimiterChoice::Comma), "a,,b",
+            {QStringLiteral("a"), QStringLiteral("b")});
+        row("comma space field", delimited(DelimiterChoice::Comma), "a, ,b",
+            {QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")});
+        row("comma trims spaces", delimited(DelimiterChoice::Comma), " a , b ",
+            {QStringLiteral("a"), QStringLiteral("b")});
+        row("comma at end", delimited(DelimiterChoice::Comma), "a,b,",
+            {QStringLiteral("a"), QStringLiteral("b")});
+        row("comma-space", delimited(DelimiterChoice::CommaSpace), "a, b,c\na,b",
+            {QStringLiteral("a"), QStringLiteral("b,c")});
+        row("tab", delimited(DelimiterChoice::Tab), "x\ty",
+            {QStringLiteral("x"), QStringLiteral("y")});
+        row("comma keeps tab", delimited(DelimiterChoice::Comma), "\tx,y",
+            {QStringLiteral("\tx"), QStringLiteral("y")});
+        row("other --", delimited(DelimiterChoice::Other, QStringLiteral("--")), "a---b",
+            {QStringLiteral("a"), QStringLiteral("-b")});
+        row("other x", delimited(DelimiterChoice::Other, QStringLiteral("x")), "AxB\nAXB",
+            {QStringLiteral("A"), QStringLiteral("B")});
+        row("other empty", delimited(DelimiterChoice::Other, QStringLiteral("")), "abc\n  abc  \n",
+            {QStringLiteral("abc"), QStringLiteral("abc")});
         row("space in zero-byte file", delimited(DelimiterChoice::Space), "", none);
-        row("separator absent", delimited(DelimiterChoice::Other, "\u4E2D"),
+        row("separator absent", delimited(DelimiterChoice::Other, QStringLiteral("\u4E2D")),
             "a\x80"
             "b",
             none);
@@ -230,19 +273,19 @@ private Q_SLOTS:
             QByteArray("\xFF\xFE"
                        "a\0,\0b\0",
                        8),
-            {bom + "a", "b"});
+            {bom + QStringLiteral("a"), QStringLiteral("b")});
         row("CR inside a line disappears", delimited(DelimiterChoice::Comma), "a\r,b\r\n",
-            {"a", "b"});
+            {QStringLiteral("a"), QStringLiteral("b")});
         row("comma in UTF-8", delimited(DelimiterChoice::Comma), "\xC3\xBC,\xFF,\xF0\x9F\x98\x80",
             {u"\u00FC"_s, u"\u00FF"_s, u"\U0001F600"_s});
         row("separator \u20AC in UTF-8 and as a stray byte",
-            delimited(DelimiterChoice::Other, "\u20AC"),
+            delimited(DelimiterChoice::Other, QStringLiteral("\u20AC")),
             "a\xE2\x82\xAC"
             "b\x80"
             "c\n\xE2\x82\x80",
-            {"a", "b", "c"});
-        row("emoji separator", delimited(DelimiterChoice::Other, "\U0001F600"),
-            "a\xF0\x9F\x98\x80\xC3\xA9", {"a", u"\u00E9"_s});
+            {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        row("emoji separator", delimited(DelimiterChoice::Other, QStringLiteral("\U0001F600")),
+            "a\xF0\x9F\x98\x80\xC3\xA9", {QStringLiteral("a"), u"\u00E9"_s});
     }
 
     void rowsOfOneFile() {
@@ -265,15 +308,22 @@ private Q_SLOTS:
         QTest::addColumn<ExtractionSettings>("settings");
         QTest::addColumn<QString>("warning");
         QTest::addColumn<QStringList>("reports");
-        QTest::newRow("start number empty") << position("N", "N5") << RunText::ForgotStartPosition << QStringList{};
-        QTest::newRow("start marker empty") << position("M", "N5") << RunText::ForgotStartCharacters << QStringList{};
-        QTest::newRow("end number empty") << position("N1", "N") << RunText::ForgotEndPosition << QStringList{};
-        QTest::newRow("end marker empty") << position("N1", "M") << RunText::ForgotEndCharacter << QStringList{};
-        QTest::newRow("start after end") << position("N6", "N5") << RunText::EndBeforeStart << QStringList{};
+        QTest::newRow("start number empty") << position(QStringLiteral("N"), QStringLiteral("N5"))
+                                            << RunText::ForgotStartPosition << QStringList{};
+        QTest::newRow("start marker empty") << position(QStringLiteral("M"), QStringLiteral("N5"))
+                                            << RunText::ForgotStartCharacters << QStringList{};
+        QTest::newRow("end number empty") << position(QStringLiteral("N1"), QStringLiteral("N"))
+                                          << RunText::ForgotEndPosition << QStringList{};
+        QTest::newRow("end marker empty") << position(QStringLiteral("N1"), QStringLiteral("M"))
+                                          << RunText::ForgotEndCharacter << QStringList{};
+        QTest::newRow("start after end") << position(QStringLiteral("N6"), QStringLiteral("N5"))
+                                         << RunText::EndBeforeStart << QStringList{};
         QTest::newRow("one space as start number")
-            << position("N ", "N5") << RunText::EndBeforeStart << QStringList{"Type mismatch@152"};
+            << position(QStringLiteral("N "), QStringLiteral("N5")) << RunText::EndBeforeStart
+            << QStringList{QStringLiteral("Type mismatch@152")};
         QTest::newRow("end number too large")
-            << position("N1", "N3000000000") << RunText::EndBeforeStart << QStringList{"Overflow@152"};
+            << position(QStringLiteral("N1"), QStringLiteral("N3000000000"))
+            << RunText::EndBeforeStart << QStringList{QStringLiteral("Overflow@152")};
     }
 
     void warnings() {
@@ -298,10 +348,12 @@ private Q_SLOTS:
     void checksPassWhatIsNotEmpty_data() {
         QTest::addColumn<ExtractionSettings>("settings");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("space as marker") << position("M ", "M;") << QStringList{"b"};
-        QTest::newRow("equal numbers") << position("N3", "N3") << QStringList{"b;"};
+        QTest::newRow("space as marker") << position(QStringLiteral("M "), QStringLiteral("M;"))
+                                         << QStringList{QStringLiteral("b")};
+        QTest::newRow("equal numbers") << position(QStringLiteral("N3"), QStringLiteral("N3"))
+                                       << QStringList{QStringLiteral("b;")};
         QTest::newRow("either rule none") << [] {
-            auto s = position("N1", "N5");
+            auto s = position(QStringLiteral("N1"), QStringLiteral("N5"));
             s.endRule.reset();
             return s;
         }() << QStringList{};
@@ -320,7 +372,8 @@ private Q_SLOTS:
 
     void emptyListShowsOnlyNoFilesAdded() {
         Harness h;
-        h.settings.settings = position("N", "N"); // not even looked at
+        h.settings.settings =
+            position(QStringLiteral("N"), QStringLiteral("N")); // not even looked at
         QCOMPARE(h.run(), RunOutcome::NoFiles);
         QCOMPARE(h.boxes.texts(), QStringList{RunText::NoFilesAdded});
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
@@ -334,7 +387,10 @@ private Q_SLOTS:
         h.addFile("a,b,c\nd,e,f\n");
         h.addFile("g,h");
         h.run();
-        QCOMPARE(h.sink.rows, (QStringList{"a", "b", "c", "d", "e", "f", "g", "h"}));
+        QCOMPARE(h.sink.rows,
+                 (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                              QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
+                              QStringLiteral("g"), QStringLiteral("h")}));
         QCOMPARE(h.events.yields, 2);
         h.run();
         QCOMPARE(h.sink.rows.size(), 16);
@@ -349,8 +405,9 @@ private Q_SLOTS:
         h.files.paths << h.dir.path(); // a folder listed as a file
         h.addFile("c,d");
         QCOMPARE(h.run(), RunOutcome::Completed);
-        QCOMPARE(h.sink.rows, (QStringList{"a", "b", "c", "d"}));
-        QCOMPARE(h.reporter.reports, QStringList{"Path/File access error@280"});
+        QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                           QStringLiteral("c"), QStringLiteral("d")}));
+        QCOMPARE(h.reporter.reports, QStringList{QStringLiteral("Path/File access error@280")});
     }
 
     void entriesRemovedDuringAYield() {
@@ -365,13 +422,13 @@ private Q_SLOTS:
         };
         h.run();
         // Indices 2 and 3 vanished: reported once, and the first file is not run again.
-        QCOMPARE(h.sink.rows, (QStringList{"a", "b"}));
-        QCOMPARE(h.reporter.reports, QStringList{"Index out of bounds@110"});
+        QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(h.reporter.reports, QStringList{QStringLiteral("Index out of bounds@110")});
     }
 
     void settingsChangedDuringAYieldApplyToTheNextFile() {
         Harness h;
-        h.settings.settings = position("N3", "M;");
+        h.settings.settings = position(QStringLiteral("N3"), QStringLiteral("M;"));
         h.addFile("abcdef;");
         h.addFile("uvwxyz;");
         h.events.onYield = [&](int n) {
@@ -380,8 +437,8 @@ private Q_SLOTS:
         };
         h.run();
         // The failed conversion keeps the start value of the previous file.
-        QCOMPARE(h.sink.rows, (QStringList{"cdef", "wxyz"}));
-        QCOMPARE(h.reporter.reports, QStringList{"Type mismatch@188"});
+        QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("cdef"), QStringLiteral("wxyz")}));
+        QCOMPARE(h.reporter.reports, QStringList{QStringLiteral("Type mismatch@188")});
     }
 
     void separatorInEffectIsKeptWithoutAChoice() {
@@ -396,7 +453,8 @@ private Q_SLOTS:
         h.settings.settings.otherDelimiter = QStringLiteral(";");
         h.run();
         // No choice at first: the empty separator takes whole lines; then ";" for the second file.
-        QCOMPARE(h.sink.rows, (QStringList{"a;b", "c", "d"}));
+        QCOMPARE(h.sink.rows,
+                 (QStringList{QStringLiteral("a;b"), QStringLiteral("c"), QStringLiteral("d")}));
     }
 
     void noMethodYieldsNothing() {
@@ -412,7 +470,8 @@ private Q_SLOTS:
     void delimiterMatchesTheRuleOnRandomLines() {
         QRandomGenerator random(8122026);
         const char alphabet[] = {'a', 'b', ' ', ',', '-', 'x', '\t'};
-        for (const QString& separator : {QStringLiteral(","), QStringLiteral("--"), QStringLiteral(" ")}) {
+        for (const QString& separator :
+             {QStringLiteral(","), QStringLiteral("--"), QStringLiteral(" ")}) {
             Harness h;
             h.settings.settings = delimited(DelimiterChoice::Other, separator);
             QByteArray content;
@@ -453,21 +512,22 @@ private Q_SLOTS:
                                 "\x80",     "\xF0\x9F\x98\x80",
                                 "\xF0\x9F", "\xED\xA0\x80",
                                 "\xC3",     "\xA9"};
-        const ExtractionSettings settings[] = {position("N1", "N3"),
-                                               position("N2", "N4"),
-                                               position("N3", "M;"),
-                                               position("N1", "M\u20AC"),
-                                               position("M,", "N3"),
-                                               position("M,", "M;"),
-                                               position("M\u00FC", "M\u00FC"),
-                                               position("M\U0001F600", "N2"),
-                                               position("M\u00FC,", "M,"),
-                                               delimited(DelimiterChoice::Comma),
-                                               delimited(DelimiterChoice::Other, "\u00FC"),
-                                               delimited(DelimiterChoice::Other, "\u20AC"),
-                                               delimited(DelimiterChoice::Other, "\U0001F600"),
-                                               delimited(DelimiterChoice::Other, "a,"),
-                                               delimited(DelimiterChoice::Other, "")};
+        const ExtractionSettings settings[] = {
+            position(QStringLiteral("N1"), QStringLiteral("N3")),
+            position(QStringLiteral("N2"), QStringLiteral("N4")),
+            position(QStringLiteral("N3"), QStringLiteral("M;")),
+            position(QStringLiteral("N1"), QStringLiteral("M\u20AC")),
+            position(QStringLiteral("M,"), QStringLiteral("N3")),
+            position(QStringLiteral("M,"), QStringLiteral("M;")),
+            position(QStringLiteral("M\u00FC"), QStringLiteral("M\u00FC")),
+            position(QStringLiteral("M\U0001F600"), QStringLiteral("N2")),
+            position(QStringLiteral("M\u00FC,"), QStringLiteral("M,")),
+            delimited(DelimiterChoice::Comma),
+            delimited(DelimiterChoice::Other, QStringLiteral("\u00FC")),
+            delimited(DelimiterChoice::Other, QStringLiteral("\u20AC")),
+            delimited(DelimiterChoice::Other, QStringLiteral("\U0001F600")),
+            delimited(DelimiterChoice::Other, QStringLiteral("a,")),
+            delimited(DelimiterChoice::Other, QStringLiteral(""))};
         for (const ExtractionSettings& setting : settings) {
             QByteArray bytes;
             for (int i = 0; i < 3000; ++i)
@@ -490,13 +550,13 @@ private Q_SLOTS:
 
     void longLineAndManyLines() {
         Harness h;
-        h.settings.settings = position("N2", "N3");
+        h.settings.settings = position(QStringLiteral("N2"), QStringLiteral("N3"));
         QByteArray big(3 << 20, 'x'); // longer than a read chunk
         big.replace(1, 3, "abc");
         big.append("\nzabcz\n");
         h.addFile(big);
         h.run();
-        QCOMPARE(h.sink.rows, (QStringList{"abc", "abc"}));
+        QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("abc"), QStringLiteral("abc")}));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "extract/SourceText.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "tests/testsupport/StreamedLines.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,22 +23,6 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& bytes,
     return path;
 }
 
-// The streamed lines of a file, decoded, with the chunk size given.
-QStringList streamedLines(const QString& path, std::size_t chunk) {
-    QStringList lines;
-    readSourceLines(
-        path,
-        [&](auto line) {
-            if constexpr (sizeof(line[0]) == 1)
-                lines << CodePage::decode(line);
-            else
-                lines << QString(reinterpret_cast<const QChar*>(line.data()),
-                                 qsizetype(line.size()));
-        },
-        chunk);
-    return lines;
-}
-
 QString u(std::initializer_list<char16_t> units) {
     QString s;
     for (char16_t c : units)
@@ -55,13 +40,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         const QString bom = QString(QChar(0xFEFF));
         QTest::newRow("zero bytes") << QByteArray() << QStringList{};
-        QTest::newRow("CR LF lines") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b", ""};
-        QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{"ab"};
+        QTest::newRow("CR LF lines")
+            << QByteArray("a\r\nb\r\n")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")};
+        QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{QStringLiteral("ab")};
         QTest::newRow("only CRs") << QByteArray("\r\r\r") << QStringList{};
-        QTest::newRow("one LF") << QByteArray("\n") << QStringList{"", ""};
-        QTest::newRow("no LF") << QByteArray("abc") << QStringList{"abc"};
-        QTest::newRow("two LF in a row") << QByteArray("a\n\nb") << QStringList{"a", "", "b"};
-        QTest::newRow("CR inside") << QByteArray("a\rb\r\nc") << QStringList{"ab", "c"};
+        QTest::newRow("one LF") << QByteArray("\n")
+                                << QStringList{QStringLiteral(""), QStringLiteral("")};
+        QTest::newRow("no LF") << QByteArray("abc") << QStringList{QStringLiteral("abc")};
+        QTest::newRow("two LF in a row")
+            << QByteArray("a\n\nb")
+            << QStringList{QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b")};
+        QTest::newRow("CR inside")
+            << QByteArray("a\rb\r\nc") << QStringList{QStringLiteral("ab"), QStringLiteral("c")};
         QTest::newRow("tabs NUL form feed")
             << QByteArray("a\tb\0c\fd", 7) << QStringList{QString::fromUtf16(u"a\tb\0c\fd", 7)};
         // UTF-8: each well-formed sequence one character, a byte order mark included.
@@ -89,13 +80,15 @@ private Q_SLOTS:
         // Decoded before the CRs go: bytes on either side of a CR stay apart.
         QTest::newRow("CR between the bytes of a character")
             << QByteArray("\xC3\r\xA9\n\xC3\xA9\r\n")
-            << QStringList{u({0xC3, 0xA9}), u({0xE9}), ""};
-        QTest::newRow("UTF-16 LE with BOM") << QByteArray("\xFF\xFE"
-                                                          "a\0\r\0\n\0b\0",
-                                                          10)
-                                            << QStringList{bom + "a", "b"};
+            << QStringList{u({0xC3, 0xA9}), u({0xE9}), QStringLiteral("")};
+        QTest::newRow("UTF-16 LE with BOM")
+            << QByteArray("\xFF\xFE"
+                          "a\0\r\0\n\0b\0",
+                          10)
+            << QStringList{bom + QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("UTF-16 BE with BOM")
-            << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10) << QStringList{bom + "a", "b"};
+            << QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10)
+            << QStringList{bom + QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("FE not followed by FF is little-endian") << QByteArray("\xFE"
                                                                               "a\0",
                                                                               3)
@@ -107,11 +100,12 @@ private Q_SLOTS:
         QTest::newRow("odd last byte dropped") << QByteArray("\xFF\xFE"
                                                              "a\0b",
                                                              5)
-                                               << QStringList{bom + "a"};
-        QTest::newRow("lone surrogate kept") << QByteArray("\xFF\xFE\x00\xD8"
-                                                           "x\0",
-                                                           6)
-                                             << QStringList{bom + u({0xD800}) + "x"};
+                                               << QStringList{bom + QStringLiteral("a")};
+        QTest::newRow("lone surrogate kept")
+            << QByteArray("\xFF\xFE\x00\xD8"
+                          "x\0",
+                          6)
+            << QStringList{bom + u({0xD800}) + QStringLiteral("x")};
     }
 
     void linesOfFiles() {

@@ -1,10 +1,12 @@
+#include "filelist/AddFiles.h"
 #include "filelist/EntryPath.h"
-#include "filelist/FileListCommands.h"
 #include "filelist/FileListView.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/fakes/FakeFileDialog.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "support/MessageBoxErrorReporter.h"
+#include "tests/testsupport/FakeFileDialog.h"
+#include "tests/testsupport/FakeMessageBox.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -49,7 +51,8 @@ private Q_SLOTS:
         const QString b = QStringLiteral("/data/b.txt");
         const QString page = QStringLiteral("/data/page.html");
         QTest::newRow("cancel adds nothing") << QStringList() << QStringList() << QStringList();
-        QTest::newRow("cancel keeps what is listed") << QStringList{a} << QStringList() << QStringList{a};
+        QTest::newRow("cancel keeps what is listed")
+            << QStringList{a} << QStringList() << QStringList{a};
         QTest::newRow("one file") << QStringList() << QStringList{a} << QStringList{a};
         QTest::newRow("several in the dialog's order")
             << QStringList() << QStringList{page, b, a} << QStringList{page, b, a};
@@ -71,14 +74,13 @@ private Q_SLOTS:
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, after);
         FileListView list;
-        FakeFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeFileDialog& dialog = fakes.dialog;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntries(before);
         dialog.openAnswers << chosen;
 
-        commands.PushButton1_Click();
+        AddFiles(fakes.services(), QStringLiteral("PushButton1_Click"), list).start();
 
         QCOMPARE(entriesOf(list), after);
         QCOMPARE(dialog.asked.size(), 1);
@@ -93,18 +95,17 @@ private Q_SLOTS:
     void aFailingDialogIsReportedAndAddsNothing() {
         FileListView list;
         BrokenFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntry(QStringLiteral("/data/a.txt"));
 
-        commands.PushButton1_Click();
+        AddFiles(fakes.services(&dialog), QStringLiteral("PushButton1_Click"), list).start();
 
         QCOMPARE(entriesOf(list), QStringList{QStringLiteral("/data/a.txt")});
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Application Error"));
-        QVERIFY(boxes.shown[0].text.startsWith(
-            QStringLiteral("Device I/O error\r\nin Corbindale11/7/2013.Form1.PushButton1_Click at line 108\r\r")));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral(
+            "Device I/O error\r\nin Corbindale11/7/2013.Form1.PushButton1_Click at line 108\r\r")));
     }
 
     void clearList_data() {
@@ -117,13 +118,12 @@ private Q_SLOTS:
     void clearList() {
         QFETCH(QStringList, before);
         FileListView list;
-        FakeFileDialog dialog;
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        FileListCommands commands(list, dialog, reporter);
+        FakeServices fakes;
+        FakeFileDialog& dialog = fakes.dialog;
+        FakeMessageBox& boxes = fakes.boxes;
         list.AppendEntries(before);
 
-        commands.PushButton3_Click();
+        ClearList(fakes.services(), QStringLiteral("PushButton3_Click"), list).start();
 
         QCOMPARE(list.EntryCount(), 0);
         QCOMPARE(list.entryCount(), 0);
@@ -179,8 +179,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.setCurrentIndex(list.model()->index(2, 0));
         QTest::keyClick(&list, Qt::Key_Delete);
-        QCOMPARE(entriesOf(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b"),
-                                               QStringLiteral("/d")}));
+        QCOMPARE(entriesOf(list),
+                 (QStringList{QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/d")}));
         QTest::keyClick(&list, Qt::Key_Delete);
         QCOMPARE(entriesOf(list), (QStringList{QStringLiteral("/a"), QStringLiteral("/b")}));
         doubleClickAt(list.viewport(), QPoint(20, list.viewport()->height() - 10));
@@ -286,9 +286,10 @@ private Q_SLOTS:
         QCOMPARE(list.model()->columnCount(), 1);
         QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File(s)"));
         QVERIFY(!list.isHeaderHidden());
-        QCOMPARE(list.toolTip(),
-                 QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
-                                "to right and out of window to reveal full names."));
+        QCOMPARE(
+            list.toolTip(),
+            QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
+                           "to right and out of window to reveal full names."));
         QVERIFY(!list.acceptDrops());
         list.setColumnWidthTwips(7000);
         QCOMPARE(list.columnWidth(0), qRound(7000 * list.logicalDpiX() / 1440.0));
@@ -305,7 +306,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("name") << QStringLiteral("/name");
+        QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("name")
+                              << QStringLiteral("/name");
         QTest::newRow("folder") << QStringLiteral("/data") << QStringLiteral("a.txt")
                                 << QStringLiteral("/data/a.txt");
         QTest::newRow("nested folder, spaces")
@@ -327,7 +329,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("repaired");
         QTest::newRow("doubled root") << QStringLiteral("//a.txt") << QStringLiteral("/a.txt");
         QTest::newRow("tripled root") << QStringLiteral("///a.txt") << QStringLiteral("/a.txt");
-        QTest::newRow("plain path") << QStringLiteral("/data/a.txt") << QStringLiteral("/data/a.txt");
+        QTest::newRow("plain path")
+            << QStringLiteral("/data/a.txt") << QStringLiteral("/data/a.txt");
         QTest::newRow("empty") << QString() << QString();
     }
     void repairEntryPath() {

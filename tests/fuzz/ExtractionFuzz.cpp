@@ -14,6 +14,7 @@
 #include "extract/SourceText.h"
 #include "results/OutputText.h"
 #include "support/CommandSteps.h"
+#include "tests/testsupport/StreamedLines.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -71,21 +72,6 @@ Outcome extract(const QString& path, const ExtractionSettings& settings, std::si
             extractByDelimiter(path, settings, state, rows, run, chunk);
     });
     return {rows.texts, reports.lines};
-}
-
-QStringList linesOf(const QString& path, std::size_t chunk) {
-    QStringList lines;
-    readSourceLines(
-        path,
-        [&](auto line) {
-            if constexpr (sizeof(line[0]) == 1)
-                lines << CodePage::decode(line);
-            else
-                lines << QString(reinterpret_cast<const QChar*>(line.data()),
-                                 qsizetype(line.size()));
-        },
-        chunk);
-    return lines;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -170,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList lines = SplitIntoLines(ReadWholeFile(path));
     static constexpr std::size_t chunks[] = {1, 2, 3, 4, 5, 7, 8, 13, 64, 4096, SourceChunkBytes};
     for (const std::size_t chunk : chunks)
-        check(linesOf(path, chunk) == lines, "streamed lines equal the whole-text lines");
+        check(streamedLines(path, chunk) == lines, "streamed lines equal the whole-text lines");
 
     // The methods, whatever the chunk size.
     const Outcome outcome = extract(path, settings, SourceChunkBytes);

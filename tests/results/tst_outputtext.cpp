@@ -49,8 +49,8 @@ private Q_SLOTS:
             << QByteArray("a,b\r\nsay \"hi\"\r\n\"\r\nc\r\n")
             << QByteArray("\"a,b\",\"say \"\"hi\"\"\",\"\"\"\",c");
         QTest::newRow("CR or LF inside a row")
-            << L{} << QStringList{"a\rb", "c\n"} << QByteArray("a\rb\r\nc\n\r\n")
-            << QByteArray("\"a\rb\",\"c\n\"");
+            << L{} << QStringList{QStringLiteral("a\rb"), QStringLiteral("c\n")}
+            << QByteArray("a\rb\r\nc\n\r\n") << QByteArray("\"a\rb\",\"c\n\"");
         // UTF-8 throughout, never a byte order mark of its own.
         QTest::newRow("utf-8 input bytes pass unchanged")
             << L{"caf\xC3\xA9", "\xEF\xBB\xBFz", QByteArray("\0", 1)} << QStringList{}
@@ -63,7 +63,8 @@ private Q_SLOTS:
             << QByteArray("\xC3\xA9\xE4\xB8\xAD,a\xF0\x9F\x98\x80"
                           "b");
         QTest::newRow("lone surrogates become the replacement character")
-            << L{} << QStringList{QString(QChar(0xD800)) + "x", QString(QChar(0xDC00))}
+            << L{}
+            << QStringList{QString(QChar(0xD800)) + QStringLiteral("x"), QString(QChar(0xDC00))}
             << QByteArray("\xEF\xBF\xBDx\r\n\xEF\xBF\xBD\r\n")
             << QByteArray("\xEF\xBF\xBDx,\xEF\xBF\xBD");
         QTest::newRow("byte order mark of utf-16 input")

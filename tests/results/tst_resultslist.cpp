@@ -1,7 +1,7 @@
-#include "results/ResultsCommands.h"
+#include "results/ClearResults.h"
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "tests/testsupport/FakeServices.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -55,7 +55,9 @@ QPoint checkBoxCenter(const ResultsListView& view, int row) {
     option.text = index.data().toString();
     option.font = view.font();
     option.fontMetrics = view.fontMetrics();
-    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+    return view.style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view)
+        .center();
 }
 
 // A shown list with rows A, B, C.
@@ -109,7 +111,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(rowsOf(model),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     }
 
     void bothRowFormsShowTheirText() {
@@ -150,7 +153,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list.view));
         list.view.setCurrentIndex(list.model.index(1, 0)); // the row itself is selected too
         doubleClickAt(list.view.viewport(), checkBoxCenter(list.view, 1));
-        QCOMPARE(rowsOf(list.model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(rowsOf(list.model),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
         QCOMPARE(checksOf(list.model), (QList<bool>{true, true, true}));
     }
 
@@ -192,7 +196,8 @@ private Q_SLOTS:
     void doubleClickWithNoRowSelectedDoesNothing_data() {
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("empty list") << QStringList();
-        QTest::newRow("rows, none selected") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("rows, none selected")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")};
     }
     void doubleClickWithNoRowSelectedDoesNothing() {
         QFETCH(QStringList, rows);
@@ -221,15 +226,18 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QCoreApplication::processEvents();
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
+        QCOMPARE(rowsOf(model),
+                 (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("D")}));
     }
 
     void clearResults_data() {
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("pending");
         QTest::newRow("empty list") << QStringList() << QStringList();
-        QTest::newRow("shown rows") << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList();
-        QTest::newRow("rows not shown yet") << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("B")};
+        QTest::newRow("shown rows")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList();
+        QTest::newRow("rows not shown yet")
+            << QStringList{QStringLiteral("A")} << QStringList{QStringLiteral("B")};
     }
     void clearResults() {
         QFETCH(QStringList, shown);
@@ -242,20 +250,19 @@ private Q_SLOTS:
         model.flush();
         const int rowHeight = view.verticalHeader()->defaultSectionSize();
         appendRows(model, pending);
-        FakeMessageBox boxes;
-        MessageBoxErrorReporter reporter(boxes);
-        ResultsCommands commands(model, reporter);
+        FakeServices fakes;
 
-        commands.PushButton9_Click();
+        ClearResults(fakes.services(), QStringLiteral("PushButton9_Click"), model).start();
         QCoreApplication::processEvents(); // a flush still due brings nothing back
 
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.store().size(), 0);
         QCOMPARE(model.columnCount(), 1);
-        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Results"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Results"));
         QVERIFY(!view.header()->isHidden());
         QCOMPARE(view.columnWidth(0), width);
-        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(fakes.boxes.shown.isEmpty());
 
         // The list fills again as before.
         appendRows(model, {QStringLiteral("new")});
@@ -270,8 +277,9 @@ private Q_SLOTS:
     void presentation() {
         ResultsModel model;
         ResultsListView view(model);
-        QCOMPARE(view.toolTip(), QStringLiteral("Double-click item to remove it. Move bar to right and "
-                                                "out of window to reveal full names."));
+        QCOMPARE(view.toolTip(),
+                 QStringLiteral("Double-click item to remove it. Move bar to right and "
+                                "out of window to reveal full names."));
         QVERIFY(!view.acceptDrops());
         QCOMPARE(view.header()->count(), 1);
         QCOMPARE(view.header()->orientation(), Qt::Horizontal);
@@ -370,7 +378,8 @@ private Q_SLOTS:
 
     void rowsBeyondTheShownLimitWaitInTheStore() {
         ResultsModel model;
-        appendRows(model, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        appendRows(model, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                           QStringLiteral("D")});
         model.setShownRowLimit(2);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.store().size(), 4);
@@ -384,7 +393,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 1);
         model.setShownRowLimit(INT_MAX);
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(rowsOf(model), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+        QCOMPARE(rowsOf(model),
+                 (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
     }
 
     void aMillionRowsCostLittleBeyondTheirText_data() {
@@ -409,7 +419,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), int(rows));
         const std::size_t textBytes = utf16 ? units.size() * 2 : bytes.size();
         const std::size_t perRow = model.store().memoryUsed() / std::size_t(rows);
-        QVERIFY2(perRow < 40 + textBytes, qPrintable(QStringLiteral("%1 bytes per row").arg(perRow)));
+        QVERIFY2(perRow < 40 + textBytes,
+                 qPrintable(QStringLiteral("%1 bytes per row").arg(perRow)));
         QCOMPARE(model.index(int(rows) - 1, 0).data().toString(),
                  utf16 ? QString::fromStdU16String(units) : QString::fromStdString(bytes));
     }

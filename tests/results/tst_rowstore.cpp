@@ -80,7 +80,7 @@ private Q_SLOTS:
             << QString(QChar(0xD800)) << QByteArray("\xEF\xBF\xBD") << fffd;
         QTest::newRow("lone low surrogate after ascii")
             << (QStringLiteral("ab") + QChar(0xDC00)) << QByteArray("ab\xEF\xBF\xBD")
-            << "ab" + fffd;
+            << QStringLiteral("ab") + fffd;
     }
     void utf16RowsAreKeptAsOutputBytes() {
         QFETCH(QString, text);
@@ -112,22 +112,33 @@ private Q_SLOTS:
         const QString wide = QStringLiteral(u"w\u0101");
         const QString wideOdd = QStringLiteral(u"\u4E2D\u4E2D\u4E2D");
         QTest::newRow("middle of three")
-            << QStringList{"A", "B", "C"} << QList<int>{1} << QStringList{"A", "C"};
-        QTest::newRow("first") << QStringList{"A", "B", "C"} << QList<int>{0}
-                               << QStringList{"B", "C"};
-        QTest::newRow("last") << QStringList{"A", "B", "C"} << QList<int>{2}
-                              << QStringList{"A", "B"};
-        QTest::newRow("only") << QStringList{"A"} << QList<int>{0} << QStringList{};
+            << QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}
+            << QList<int>{1} << QStringList{QStringLiteral("A"), QStringLiteral("C")};
+        QTest::newRow("first") << QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                              QStringLiteral("C")}
+                               << QList<int>{0}
+                               << QStringList{QStringLiteral("B"), QStringLiteral("C")};
+        QTest::newRow("last") << QStringList{QStringLiteral("A"), QStringLiteral("B"),
+                                             QStringLiteral("C")}
+                              << QList<int>{2}
+                              << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("only") << QStringList{QStringLiteral("A")} << QList<int>{0} << QStringList{};
         QTest::newRow("empty rows")
-            << QStringList{"", "x", "", ""} << QList<int>{2, 0} << QStringList{"x", ""};
-        QTest::newRow("odd before wide") << QStringList{"odd", "abc", wide, wideOdd}
-                                         << QList<int>{1} << QStringList{"odd", wide, wideOdd};
+            << QStringList{QStringLiteral(""), QStringLiteral("x"), QStringLiteral(""),
+                           QStringLiteral("")}
+            << QList<int>{2, 0} << QStringList{QStringLiteral("x"), QStringLiteral("")};
+        QTest::newRow("odd before wide")
+            << QStringList{QStringLiteral("odd"), QStringLiteral("abc"), wide, wideOdd}
+            << QList<int>{1} << QStringList{QStringLiteral("odd"), wide, wideOdd};
         QTest::newRow("last wide row goes")
-            << QStringList{"a", wide, "b"} << QList<int>{1} << QStringList{"a", "b"};
+            << QStringList{QStringLiteral("a"), wide, QStringLiteral("b")} << QList<int>{1}
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("one of two wide rows goes")
-            << QStringList{wide, "abc", wideOdd} << QList<int>{0} << QStringList{"abc", wideOdd};
+            << QStringList{wide, QStringLiteral("abc"), wideOdd} << QList<int>{0}
+            << QStringList{QStringLiteral("abc"), wideOdd};
         QTest::newRow("all, from the front")
-            << QStringList{"a", wide, "bc", wideOdd} << QList<int>{0, 0, 0, 0} << QStringList{};
+            << QStringList{QStringLiteral("a"), wide, QStringLiteral("bc"), wideOdd}
+            << QList<int>{0, 0, 0, 0} << QStringList{};
     }
     void removalKeepsEveryOtherRowIntact() {
         QFETCH(QStringList, rows);
@@ -148,14 +159,16 @@ private Q_SLOTS:
 
     void checkMarksFollowTheirRows() {
         RowStore store;
-        fill(store, {"a", "b", "c", "d"});
+        fill(store,
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
         for (qsizetype i = 0; i < store.size(); ++i)
             QVERIFY(store.isChecked(i));
         store.setChecked(2, false);
         store.setChecked(0, false);
         store.setChecked(0, true);
         store.remove(1);
-        QCOMPARE(textsOf(store), (QStringList{"a", "c", "d"}));
+        QCOMPARE(textsOf(store),
+                 (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
         QCOMPARE(store.isChecked(0), true);
         QCOMPARE(store.isChecked(1), false);
         QCOMPARE(store.isChecked(2), true);
@@ -171,16 +184,16 @@ private Q_SLOTS:
         QVERIFY(store.isEmpty());
         QVERIFY(store.memoryUsed() < full / 100);
         store.appendUtf8Row("again");
-        QCOMPARE(textsOf(store), QStringList{"again"});
+        QCOMPARE(textsOf(store), QStringList{QStringLiteral("again")});
     }
 
     void copiesAreIndependent() {
         RowStore a;
-        fill(a, {"one", QStringLiteral(u"\u0101")});
+        fill(a, {QStringLiteral("one"), QStringLiteral(u"\u0101")});
         RowStore b = a;
         b.remove(0);
         b.setChecked(0, false);
-        QCOMPARE(textsOf(a), (QStringList{"one", QStringLiteral(u"\u0101")}));
+        QCOMPARE(textsOf(a), (QStringList{QStringLiteral("one"), QStringLiteral(u"\u0101")}));
         QVERIFY(a.isChecked(1));
         QCOMPARE(textsOf(b), QStringList{QStringLiteral(u"\u0101")});
     }

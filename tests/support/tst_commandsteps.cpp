@@ -1,6 +1,7 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
-#include "tests/fakes/FakeMessageBox.h"
+#include "support/MessageBoxErrorReporter.h"
+#include "tests/testsupport/FakeMessageBox.h"
 
 #include <QTest>
 
@@ -37,7 +38,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.shown[0].icon, MessageIcon::Exclamation);
         QCOMPARE(boxes.shown[0].buttons, MessageButtons::Ok);
         QVERIFY(boxes.shown[0].text.startsWith(
-            QStringLiteral("Permission denied\r\nin Corbindale11/7/2013.Form1.PushButton6_Click at line 130\r\r")));
+            QStringLiteral("Permission denied\r\nin Corbindale11/7/2013.Form1.PushButton6_Click at "
+                           "line 130\r\r")));
         QVERIFY(boxes.shown[1].text.contains(QStringLiteral(" at line 132\r\r")));
     }
 

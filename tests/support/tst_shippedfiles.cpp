@@ -15,7 +15,8 @@ private Q_SLOTS:
         const QString data = QStringLiteral("prefix/bin/" TESSALY_SHIPPED_FROM_PROGRAM);
         const QString build = QStringLiteral("build");
         const QString bin = QStringLiteral("prefix/bin");
-        QTest::newRow("build folder") << build << QStringList{"build/Samples"} << build;
+        QTest::newRow("build folder")
+            << build << QStringList{QStringLiteral("build/Samples")} << build;
         QTest::newRow("installed") << bin << QStringList{bin, data} << QDir::cleanPath(data);
         // An installed program whose data folder is gone still looks beside itself.
         QTest::newRow("installed, no data folder") << bin << QStringList{bin} << bin;

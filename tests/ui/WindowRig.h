@@ -1,15 +1,6 @@
 #pragma once
 
-#include "tests/fakes/FakeClipboard.h"
-#include "tests/fakes/FakeClock.h"
-#include "tests/fakes/FakeEndingEventQueue.h"
-#include "tests/fakes/FakeFileDialog.h"
-#include "tests/fakes/FakeFolderBrowser.h"
-#include "tests/fakes/FakeMessageBox.h"
-#include "tests/fakes/FakeSettingsStore.h"
-#include "tests/fakes/FakeShell.h"
-#include "tests/fakes/FakeSpreadsheet.h"
-#include "tests/fakes/FakeTextPrompt.h"
+#include "tests/testsupport/FakeServices.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -21,32 +12,16 @@
 #include <memory>
 
 // A main window over fakes, with its own temporary program folder.
-struct WindowRig {
-    FakeMessageBox boxes;
-    FakeSettingsStore store;
-    FakeFileDialog dialog;
-    FakeShell shell;
-    FakeClock clock;
-    FakeRandom random;
-    FakeEndingEventQueue events;
-    FakeTextPrompt prompt;
-    FakeFolderBrowser browser;
-    FakeClipboard clipboard;
-    FakeSpreadsheet spreadsheet;
+struct WindowRig : FakeServices {
     QTemporaryDir folder;
     // Where the window looks for the files beside the program; empty: `folder`.
     QString programFolder;
     std::unique_ptr<MainWindow> window;
 
-    MainWindowServices services() {
-        return {boxes,  store,  dialog,  shell,     clock,      random,
-                events, prompt, browser, clipboard, spreadsheet};
-    }
-
     // Builds the window (a closed window ends the program: yields then stop the command).
     MainWindow& create() {
-        window = std::make_unique<MainWindow>(
-            services(), programFolder.isEmpty() ? folder.path() : programFolder);
+        window = std::make_unique<MainWindow>(system(), programFolder.isEmpty() ? folder.path()
+                                                                                : programFolder);
         QObject::connect(window.get(), &MainWindow::ending, window.get(),
                          [this] { events.setEnding(); });
         return *window;

@@ -145,10 +145,11 @@ private Q_SLOTS:
         QStringList texts;
         for (int n = 1; n <= 5; ++n)
             texts << window.settingsPanel().text(n)->text();
-        QCOMPARE(texts, (QStringList{"1", "a", "5", "a", ","}));
-        QCOMPARE(rig.store.values.value("Option5"), QStringLiteral("True"));
-        QCOMPARE(rig.store.values.value("Option11"), QStringLiteral("True"));
-        QCOMPARE(rig.store.values.value("Option9"), QStringLiteral("False"));
+        QCOMPARE(texts, (QStringList{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("5"),
+                                     QStringLiteral("a"), QStringLiteral(",")}));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Option5")), QStringLiteral("True"));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Option11")), QStringLiteral("True"));
+        QCOMPARE(rig.store.values.value(QStringLiteral("Option9")), QStringLiteral("False"));
         // Nothing shown but the window: no picture beside the program, no box.
         QVERIFY(rig.boxes.shown.isEmpty());
         QVERIFY(!window.splash().isVisible());
@@ -247,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
         QTest::mouseMove(window.button(3));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
-        QTest::mouseMove(rig.control("ListView1"));
+        QTest::mouseMove(rig.control(QStringLiteral("ListView1")));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
     }
 
@@ -271,8 +272,8 @@ private Q_SLOTS:
         WindowRig rig;
         copyHandPointer(rig.folder);
         MainWindow& window = rig.load();
-        window.fileList().AppendEntry(rig.writeFile("one.txt", "abcdefgh\n"));
-        window.fileList().AppendEntry(rig.writeFile("two.txt", "ijklmnop\n"));
+        window.fileList().AppendEntry(rig.writeFile(QStringLiteral("one.txt"), "abcdefgh\n"));
+        window.fileList().AppendEntry(rig.writeFile(QStringLiteral("two.txt"), "ijklmnop\n"));
         QList<PointerShape> seen;
         QList<Qt::CursorShape> shown;
         rig.events.onYield = [&](int) {
@@ -288,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(seen, QList<PointerShape>(6, PointerShape::Hourglass));
         QCOMPARE(shown, QList<Qt::CursorShape>(6, Qt::WaitCursor));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
-        QCOMPARE(rowsOf(window.results()), (QStringList{"abcde", "ijklm"}));
+        QCOMPARE(rowsOf(window.results()),
+                 (QStringList{QStringLiteral("abcde"), QStringLiteral("ijklm")}));
         QCOMPARE(window.results().rowCount(), 2); // shown at once, not at the next idle moment
         // After the run the hover rules work again.
         hoverOver(window.button(7));
@@ -298,13 +300,14 @@ private Q_SLOTS:
     void buttonsRunTheirCommands() {
         WindowRig rig;
         MainWindow& window = rig.load();
-        const QString one = rig.writeFile("one.txt", "1234567\n");
-        const QString two = rig.writeFile("two.txt", "abcdefg\n");
+        const QString one = rig.writeFile(QStringLiteral("one.txt"), "1234567\n");
+        const QString two = rig.writeFile(QStringLiteral("two.txt"), "abcdefg\n");
         rig.dialog.openAnswers = {{one, two}};
         QTest::mouseClick(window.button(1), Qt::LeftButton);
         QCOMPARE(window.fileList().EntryCount(), 2);
         QTest::mouseClick(window.button(7), Qt::LeftButton);
-        QCOMPARE(rowsOf(window.results()), (QStringList{"12345", "abcde"}));
+        QCOMPARE(rowsOf(window.results()),
+                 (QStringList{QStringLiteral("12345"), QStringLiteral("abcde")}));
         QTest::mouseClick(window.button(9), Qt::LeftButton);
         QCOMPARE(window.results().store().size(), 0);
         QTest::mouseClick(window.button(3), Qt::LeftButton);
@@ -334,9 +337,9 @@ private Q_SLOTS:
     void closingDuringARunStopsIt() {
         WindowRig rig;
         MainWindow& window = rig.load();
-        window.fileList().AppendEntry(rig.writeFile("one.txt", "aaaaaaa\n"));
-        window.fileList().AppendEntry(rig.writeFile("two.txt", "bbbbbbb\n"));
-        window.fileList().AppendEntry(rig.writeFile("three.txt", "ccccccc\n"));
+        window.fileList().AppendEntry(rig.writeFile(QStringLiteral("one.txt"), "aaaaaaa\n"));
+        window.fileList().AppendEntry(rig.writeFile(QStringLiteral("two.txt"), "bbbbbbb\n"));
+        window.fileList().AppendEntry(rig.writeFile(QStringLiteral("three.txt"), "ccccccc\n"));
         bool closed = false;
         rig.events.onYield = [&](int yields) {
             if (yields == 2)
@@ -348,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(!window.splash().isVisible());
         QVERIFY(rig.events.ending);
         QCOMPARE(rig.events.yields, 2);
-        QCOMPARE(rowsOf(window.results()), QStringList{"aaaaa"});
+        QCOMPARE(rowsOf(window.results()), QStringList{QStringLiteral("aaaaa")});
         QVERIFY(rig.boxes.shown.isEmpty());
     }
 
@@ -367,11 +370,11 @@ private Q_SLOTS:
         const QByteArray sheet = "QPushButton { color: #123456; }";
         QDir(rig.folder.path()).mkpath(QStringLiteral("x"));
         if (make == QLatin1String("file"))
-            rig.writeFile("x/o.cjs", sheet);
+            rig.writeFile(QStringLiteral("x/o.cjs"), sheet);
         else if (make == QLatin1String("folder"))
             QDir(rig.folder.path()).mkpath(QStringLiteral("x/o.cjs"));
         else if (make == QLatin1String("example"))
-            rig.writeFile("x/example.cjs", sheet);
+            rig.writeFile(QStringLiteral("x/example.cjs"), sheet);
         MainWindow& window = rig.load();
         const QColor expected =
             skinned ? QApplication::palette().color(QPalette::Button) : QColor(Qt::white);

@@ -25,26 +25,40 @@ private Q_SLOTS:
         QTest::addColumn<Values>("before");
         QTest::addColumn<Values>("after");
         const Values firstStart{
-            {"Option1", "True"},  {"Option2", "False"},  {"Option3", "True"},  {"Option4", "False"},
-            {"Option5", "True"},  {"Option6", "False"},  {"Option7", "False"}, {"Option8", "False"},
-            {"Option9", "False"}, {"Option10", "False"}, {"Option11", "True"}, {"Text1", "1"},
-            {"Text2", "a"},       {"Text3", "5"},        {"Text4", "a"},       {"Text5", ","},
-            {"ShowAgain", "1"},
+            {QStringLiteral("Option1"), QStringLiteral("True")},
+            {QStringLiteral("Option2"), QStringLiteral("False")},
+            {QStringLiteral("Option3"), QStringLiteral("True")},
+            {QStringLiteral("Option4"), QStringLiteral("False")},
+            {QStringLiteral("Option5"), QStringLiteral("True")},
+            {QStringLiteral("Option6"), QStringLiteral("False")},
+            {QStringLiteral("Option7"), QStringLiteral("False")},
+            {QStringLiteral("Option8"), QStringLiteral("False")},
+            {QStringLiteral("Option9"), QStringLiteral("False")},
+            {QStringLiteral("Option10"), QStringLiteral("False")},
+            {QStringLiteral("Option11"), QStringLiteral("True")},
+            {QStringLiteral("Text1"), QStringLiteral("1")},
+            {QStringLiteral("Text2"), QStringLiteral("a")},
+            {QStringLiteral("Text3"), QStringLiteral("5")},
+            {QStringLiteral("Text4"), QStringLiteral("a")},
+            {QStringLiteral("Text5"), QStringLiteral(",")},
+            {QStringLiteral("ShowAgain"), QStringLiteral("1")},
         };
-        QTest::newRow("first start") << Values{{"ShowAgain", "1"}} << firstStart;
+        QTest::newRow("first start")
+            << Values{{QStringLiteral("ShowAgain"), QStringLiteral("1")}} << firstStart;
 
         Values byDelimiter = firstStart;
-        byDelimiter["Option5"] = "False";
-        byDelimiter["Option6"] = "True";
-        byDelimiter["Option9"] = "True";
-        byDelimiter["Option11"] = "False";
-        byDelimiter["Text1"] = "12x";
-        QTest::newRow("earlier choices") << Values{{"ShowAgain", "1"},
-                                                   {"Option6", "True"},
-                                                   {"Option9", "True"},
-                                                   {"Option11", "False"},
-                                                   {"Text1", "12x"}}
-                                         << byDelimiter;
+        byDelimiter[QStringLiteral("Option5")] = QStringLiteral("False");
+        byDelimiter[QStringLiteral("Option6")] = QStringLiteral("True");
+        byDelimiter[QStringLiteral("Option9")] = QStringLiteral("True");
+        byDelimiter[QStringLiteral("Option11")] = QStringLiteral("False");
+        byDelimiter[QStringLiteral("Text1")] = QStringLiteral("12x");
+        QTest::newRow("earlier choices")
+            << Values{{QStringLiteral("ShowAgain"), QStringLiteral("1")},
+                      {QStringLiteral("Option6"), QStringLiteral("True")},
+                      {QStringLiteral("Option9"), QStringLiteral("True")},
+                      {QStringLiteral("Option11"), QStringLiteral("False")},
+                      {QStringLiteral("Text1"), QStringLiteral("12x")}}
+            << byDelimiter;
     }
     void startUpRestoresTheSettings() {
         QFETCH(Values, before);

@@ -1,6 +1,6 @@
-#include "tests/fakes/FakeClock.h"
-#include "tests/fakes/FakeEndingEventQueue.h"
-#include "tests/fakes/FakeSettingsStore.h"
+#include "tests/testsupport/FakeClock.h"
+#include "tests/testsupport/FakeEndingEventQueue.h"
+#include "tests/testsupport/FakeSettingsStore.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
 
@@ -59,7 +59,7 @@ class TestSplash : public QObject {
 private Q_SLOTS:
     void pictureOf400By300Pixels() {
         SplashRig rig;
-        rig.addPicture("start.png", QSize(400, 300)); // 6000 x 4500 twips
+        rig.addPicture(QStringLiteral("start.png"), QSize(400, 300)); // 6000 x 4500 twips
         bool visibleWhileWaiting = false;
         QPoint placeWhileWaiting;
         QImage shot;
@@ -128,9 +128,9 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, shown);
         SplashRig rig;
-        rig.addPicture("start.png", QSize(40, 30));
+        rig.addPicture(QStringLiteral("start.png"), QSize(40, 30));
         if (stored != QLatin1String("-"))
-            rig.store.values.insert("ShowAgain", stored);
+            rig.store.values.insert(QStringLiteral("ShowAgain"), stored);
         rig.splash.SplashShow();
         QCOMPARE(rig.events.yields > 0, shown);
         QVERIFY(!rig.splash.isVisible());
@@ -139,15 +139,16 @@ private Q_SLOTS:
 
     void tickingAndUntickingIsStored() {
         SplashRig rig;
-        rig.addPicture("start.png", QSize(200, 100));
+        rig.addPicture(QStringLiteral("start.png"), QSize(200, 100));
         rig.events.onYield = [&](int yields) {
             if (yields == 2 || yields == 5)
                 QTest::mouseClick(rig.check(), Qt::LeftButton);
             rig.clock.advance(250);
         };
         rig.splash.SplashShow();
-        QCOMPARE(rig.store.writes,
-                 (QList<QPair<QString, QString>>{{"ShowAgain", "1"}, {"ShowAgain", "0"}}));
+        QCOMPARE(rig.store.writes, (QList<QPair<QString, QString>>{
+                                       {QStringLiteral("ShowAgain"), QStringLiteral("1")},
+                                       {QStringLiteral("ShowAgain"), QStringLiteral("0")}}));
         QCOMPARE(rig.events.yields, 16); // the tick does not shorten the display
     }
 
@@ -165,7 +166,7 @@ private Q_SLOTS:
         QFETCH(int, yields);
         SplashRig rig;
         rig.clock.milliseconds = 123456;
-        rig.addPicture("start.png", QSize(40, 30));
+        rig.addPicture(QStringLiteral("start.png"), QSize(40, 30));
         rig.events.onYield = [&](int) { rig.clock.advance(step); };
         rig.splash.SplashShow();
         QCOMPARE(rig.events.yields, yields);
@@ -175,13 +176,19 @@ private Q_SLOTS:
     void firstOrdinaryFileByName_data() {
         QTest::addColumn<QStringList>("files"); // name:WxH for pictures, name for other files
         QTest::addColumn<QSize>("shown");       // empty: no window
-        QTest::newRow("several") << QStringList{"c.png:30x30", "b.png:20x20", "d.png:40x40"}
+        QTest::newRow("several") << QStringList{QStringLiteral("c.png:30x30"),
+                                                QStringLiteral("b.png:20x20"),
+                                                QStringLiteral("d.png:40x40")}
                                  << QSize(20, 40);
         QTest::newRow("hidden first")
-            << QStringList{".a.png:10x10", "b.png:20x20"} << QSize(20, 40);
-        QTest::newRow("folder first") << QStringList{"a.png/", "b.png:20x20"} << QSize(20, 40);
-        QTest::newRow("first is no picture") << QStringList{"a.txt", "b.png:20x20"} << QSize();
-        QTest::newRow("empty folder") << QStringList{"sub/"} << QSize();
+            << QStringList{QStringLiteral(".a.png:10x10"), QStringLiteral("b.png:20x20")}
+            << QSize(20, 40);
+        QTest::newRow("folder first")
+            << QStringList{QStringLiteral("a.png/"), QStringLiteral("b.png:20x20")}
+            << QSize(20, 40);
+        QTest::newRow("first is no picture")
+            << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.png:20x20")} << QSize();
+        QTest::newRow("empty folder") << QStringList{QStringLiteral("sub/")} << QSize();
         QTest::newRow("no folder") << QStringList{} << QSize();
     }
     void firstOrdinaryFileByName() {
@@ -210,7 +217,7 @@ private Q_SLOTS:
 
     void endingProgramEndsTheWait() {
         SplashRig rig;
-        rig.addPicture("start.png", QSize(40, 30));
+        rig.addPicture(QStringLiteral("start.png"), QSize(40, 30));
         rig.events.onYield = [&](int yields) {
             if (yields == 3)
                 rig.events.setEnding();

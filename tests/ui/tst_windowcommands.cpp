@@ -1,11 +1,11 @@
+#include "filelist/AddAllFilesInFolder.h"
 #include "filelist/FileDrop.h"
 #include "filelist/FileListView.h"
-#include "filelist/FolderImport.h"
-#include "filelist/SampleFiles.h"
-#include "results/CopyListToClipboard.h"
-#include "results/ExcelExport.h"
+#include "filelist/LoadSamples.h"
+#include "results/CopyToClipboard.h"
+#include "results/ExportWorkbook.h"
 #include "results/ResultsListView.h"
-#include "results/SaveTextCommand.h"
+#include "results/SaveGate.h"
 #include "tests/ui/WindowRig.h"
 #include "ui/SettingsPanel.h"
 
@@ -61,14 +61,17 @@ QStringList under(const QString& root, const QStringList& relatives) {
     return out;
 }
 
-const QStringList Tree{"r1.txt",   "r2.log",     "~r3.txt",       ".r4.txt",    "A/a1.txt",
-                       "B/b1.txt", "A/A1/x.txt", ".hidden/h.txt", "~old/o.txt", "empty/"};
+const QStringList Tree{QStringLiteral("r1.txt"),     QStringLiteral("r2.log"),
+                       QStringLiteral("~r3.txt"),    QStringLiteral(".r4.txt"),
+                       QStringLiteral("A/a1.txt"),   QStringLiteral("B/b1.txt"),
+                       QStringLiteral("A/A1/x.txt"), QStringLiteral(".hidden/h.txt"),
+                       QStringLiteral("~old/o.txt"), QStringLiteral("empty/")};
 
 // Fills ListView1 through "Add File(s)" and extracts with the settings of a first start
 // (characters 1 to 5 of every line).
 void extractRows(WindowRig& rig) {
-    const QString one = rig.writeFile("one.txt", "abcdefgh\r\nab   cd\n");
-    const QString two = rig.writeFile("two.txt", "1234567\n");
+    const QString one = rig.writeFile(QStringLiteral("one.txt"), "abcdefgh\r\nab   cd\n");
+    const QString two = rig.writeFile(QStringLiteral("two.txt"), "1234567\n");
     rig.dialog.openAnswers = {{one, two}};
     QTest::mouseClick(rig.window->button(1), Qt::LeftButton);
     QTest::mouseClick(rig.window->button(7), Qt::LeftButton);
@@ -179,10 +182,11 @@ private Q_SLOTS:
                  second);
 
         QTest::mouseClick(window.button(8), Qt::LeftButton);
-        QCOMPARE(rig.clipboard.text, first + "\r\n" + second + "\r\n");
+        QCOMPARE(rig.clipboard.text,
+                 first + QStringLiteral("\r\n") + second + QStringLiteral("\r\n"));
         QTest::mouseClick(window.button(5), Qt::LeftButton);
-        QVERIFY(rig.spreadsheet.calls.contains("cell A2=" + first));
-        QVERIFY(rig.spreadsheet.calls.contains("cell A3=" + second));
+        QVERIFY(rig.spreadsheet.calls.contains(QStringLiteral("cell A2=") + first));
+        QVERIFY(rig.spreadsheet.calls.contains(QStringLiteral("cell A3=") + second));
         const QString target = rig.folder.filePath(QStringLiteral("saved.txt"));
         rig.dialog.saveAnswers = {target};
         QTest::mouseClick(window.button(6), Qt::LeftButton);
@@ -210,17 +214,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("stored");
         QTest::newRow("every file")
-            << QStringList{"*"} << true
-            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
-                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+            << QStringList{QStringLiteral("*")} << true
+            << QStringList{QStringLiteral(".r4.txt"),   QStringLiteral("r1.txt"),
+                           QStringLiteral("r2.log"),    QStringLiteral("A/a1.txt"),
+                           QStringLiteral("B/b1.txt"),  QStringLiteral("~old/o.txt"),
+                           QStringLiteral("A/A1/x.txt")}
             << "*";
-        QTest::newRow("txt only") << QStringList{"txt"} << true
-                                  << QStringList{".r4.txt",  "r1.txt",     "A/a1.txt",
-                                                 "B/b1.txt", "~old/o.txt", "A/A1/x.txt"}
+        QTest::newRow("txt only") << QStringList{QStringLiteral("txt")} << true
+                                  << QStringList{QStringLiteral(".r4.txt"),
+                                                 QStringLiteral("r1.txt"),
+                                                 QStringLiteral("A/a1.txt"),
+                                                 QStringLiteral("B/b1.txt"),
+                                                 QStringLiteral("~old/o.txt"),
+                                                 QStringLiteral("A/A1/x.txt")}
                                   << "txt";
-        QTest::newRow("log only") << QStringList{"log"} << true << QStringList{"r2.log"} << "log";
+        QTest::newRow("log only") << QStringList{QStringLiteral("log")} << true
+                                  << QStringList{QStringLiteral("r2.log")} << "log";
         QTest::newRow("prompt cancelled") << QStringList() << true << QStringList() << "";
-        QTest::newRow("browser cancelled") << QStringList{"txt"} << false << QStringList() << "txt";
+        QTest::newRow("browser cancelled")
+            << QStringList{QStringLiteral("txt")} << false << QStringList() << "txt";
     }
     void folderImport() {
         QFETCH(QStringList, answers);
@@ -254,14 +266,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("a folder") << QStringList{"A"} << true
-                                  << QStringList{"A/a1.txt", "A/A1/x.txt"};
-        QTest::newRow("file, folder, file") << QStringList{"r2.log", "B", "~r3.txt"} << true
-                                            << QStringList{"r2.log", "B/b1.txt", "~r3.txt"};
+        QTest::newRow("a folder") << QStringList{QStringLiteral("A")} << true
+                                  << QStringList{QStringLiteral("A/a1.txt"),
+                                                 QStringLiteral("A/A1/x.txt")};
+        QTest::newRow("file, folder, file")
+            << QStringList{QStringLiteral("r2.log"), QStringLiteral("B"), QStringLiteral("~r3.txt")}
+            << true
+            << QStringList{QStringLiteral("r2.log"), QStringLiteral("B/b1.txt"),
+                           QStringLiteral("~r3.txt")};
         QTest::newRow("the whole tree")
-            << QStringList{""} << true
-            << QStringList{".r4.txt",  "r1.txt",     "r2.log",    "A/a1.txt",
-                           "B/b1.txt", "~old/o.txt", "A/A1/x.txt"};
+            << QStringList{QStringLiteral("")} << true
+            << QStringList{QStringLiteral(".r4.txt"),   QStringLiteral("r1.txt"),
+                           QStringLiteral("r2.log"),    QStringLiteral("A/a1.txt"),
+                           QStringLiteral("B/b1.txt"),  QStringLiteral("~old/o.txt"),
+                           QStringLiteral("A/A1/x.txt")};
         QTest::newRow("text, no files") << QStringList() << false << QStringList();
     }
     void dropOntoTheFileList() {
@@ -291,17 +309,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         const QString two = unreadableNamesText(2);
         QTest::newRow("folder import")
-            << 4 << QStringList{"ok.txt", "sub/ok2.txt"}
+            << 4 << QStringList{QStringLiteral("ok.txt"), QStringLiteral("sub/ok2.txt")}
             << applicationErrorText(QStringLiteral("PushButton4_Click"), 120, two);
-        QTest::newRow("folder dropped") << 0 << QStringList{"ok.txt", "sub/ok2.txt"} << two;
-        QTest::newRow("files dropped") << 1 << QStringList{"ok.txt"} << unreadableNamesText(1);
+        QTest::newRow("folder dropped")
+            << 0 << QStringList{QStringLiteral("ok.txt"), QStringLiteral("sub/ok2.txt")} << two;
+        QTest::newRow("files dropped")
+            << 1 << QStringList{QStringLiteral("ok.txt")} << unreadableNamesText(1);
     }
     void namesThatAreNoTextAreLeftOut() {
         QFETCH(int, how);
         QFETCH(QStringList, entries);
         QFETCH(QString, box);
         QTemporaryDir tree;
-        makeTree(tree.path(), {"ok.txt", "sub/ok2.txt"});
+        makeTree(tree.path(), {QStringLiteral("ok.txt"), QStringLiteral("sub/ok2.txt")});
         QVERIFY(makeFileNamed(tree.path(), "caf\xff.txt"));
         QVERIFY(makeFileNamed(tree.path() + QStringLiteral("/sub"), "\xfe\xff.txt"));
         QVERIFY(makeFileNamed(tree.path(), "~\xff.txt")); // left out for its "~" anyway
@@ -328,7 +348,8 @@ private Q_SLOTS:
     // last save went; both are remembered between runs.
     void fileDialogsOpenWhereTheUserLastWas() {
         QTemporaryDir tree;
-        makeTree(tree.path(), {"in/a.txt", "in/b.txt", "out/"});
+        makeTree(tree.path(),
+                 {QStringLiteral("in/a.txt"), QStringLiteral("in/b.txt"), QStringLiteral("out/")});
         const QString in = tree.path() + QStringLiteral("/in");
         const QString out = tree.path() + QStringLiteral("/out");
         WindowRig rig;
@@ -347,7 +368,7 @@ private Q_SLOTS:
         QStringList starts;
         for (const auto& asked : rig.dialog.asked)
             starts << asked.startFolder;
-        QCOMPARE(starts, (QStringList{"", "", out, in, in, out}));
+        QCOMPARE(starts, (QStringList{QStringLiteral(""), QStringLiteral(""), out, in, in, out}));
         QCOMPARE(rig.store.values.value(QStringLiteral("AddFilesFolder")), in);
         QCOMPARE(rig.store.values.value(QStringLiteral("SaveFolder")), out);
     }
@@ -384,8 +405,9 @@ private Q_SLOTS:
 
         const QString samples = QStringLiteral(TESSALY_BUILD_DIR "/Samples");
         QCOMPARE(entriesOf(window.fileList()),
-                 under(samples, {".notes.txt", "inventory.txt", "orders.csv", "pricelist.htm",
-                                 "warehouse.log", "~draft.txt"}));
+                 under(samples, {QStringLiteral(".notes.txt"), QStringLiteral("inventory.txt"),
+                                 QStringLiteral("orders.csv"), QStringLiteral("pricelist.htm"),
+                                 QStringLiteral("warehouse.log"), QStringLiteral("~draft.txt")}));
         QCOMPARE(rig.boxes.texts(), QStringList{SampleFilesText::OpenFolderQuestion});
         QCOMPARE(rig.boxes.shown.first().buttons, MessageButtons::YesNo);
         QCOMPARE(rig.boxes.shown.first().icon, MessageIcon::None);
@@ -512,7 +534,8 @@ private Q_SLOTS:
 
             Outcome out;
             // Each run has a folder of its own.
-            out.entries = entriesOf(window.fileList()).replaceInStrings(rig.folder.path(), "-");
+            out.entries = entriesOf(window.fileList())
+                              .replaceInStrings(rig.folder.path(), QStringLiteral("-"));
             for (qsizetype i = 0; i < window.results().store().size(); ++i)
                 out.results << window.results().store().text(i);
             out.boxes = rig.boxes.texts().mid(boxesBefore);
@@ -585,7 +608,8 @@ private Q_SLOTS:
             QVERIFY2(box.title != QStringLiteral("Application Error"), qPrintable(box.text));
         QCOMPARE(QDir(rig.folder.path())
                      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-                 (QStringList{"one.txt", "saved.txt", "two.txt"}));
+                 (QStringList{QStringLiteral("one.txt"), QStringLiteral("saved.txt"),
+                              QStringLiteral("two.txt")}));
     }
 };
 

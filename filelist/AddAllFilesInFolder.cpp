@@ -1,0 +1,92 @@
+#include "filelist/AddAllFilesInFolder.h"
+
+#include "platform/EventQueue.h"
+#include "platform/MessageBoxService.h"
+#include "platform/SettingsStore.h"
+#include "platform/TextPrompt.h"
+#include "platform/WindowPointer.h"
+#include "support/CommandSteps.h"
+
+#include <QSet>
+
+namespace {
+
+// One report for all the folders that could not be read, naming the first.
+QString problemDescription(const FolderReadProblems& problems) {
+    const FolderReadProblem& first = problems.first();
+    QString folder = folderListEntry(first.folder);
+    if (folder.size() > 1)
+        folder.chop(1);
+    QString text = first.description + QStringLiteral(": ") + folder;
+    const qsizetype more = problems.size() - 1;
+    if (more == 1)
+        text += QStringLiteral(" (and 1 more folder)");
+    else if (more > 1)
+        text += QStringLiteral(" (and %1 more folders)").arg(more);
+    return text;
+}
+
+} // namespace
+
+void AddAllFilesInFolder::steps(CommandRun& run) {
+    const CommandServices& services = m_services;
+    QString answer;
+    run.step(100, [&] {
+        answer = services.prompt.ask(FolderImportText::ExtensionPrompt, ApplicationTitle,
+                                     FolderImportText::DefaultExtension);
+    });
+    if (answer.isEmpty()) // 102
+        return;
+    run.step(104, [&] { services.settings.WriteSetting(m_extensionKey, answer); });
+
+    QString chosen;
+    run.step(106, [&] {
+        chosen = BrowseForFolder(services.folderBrowser, FolderImportText::FolderPrompt);
+    });
+    if (chosen.isEmpty()) // 108
+        return;
+
+    run.step(110, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
+
+    QStringList folders;
+    run.step(112, [&] { folders = QStringList{folderListEntry(chosen)}; });
+
+    // Folders that cannot be read are skipped, and reported once when the walk is done, so
+    // one locked folder neither ends the import nor costs the files of the others.
+    FolderReadProblems walkProblems;
+    run.step(114, [&] {
+        CollectSubfolders(folders, true, services.events, &walkProblems);
+        if (!walkProblems.isEmpty())
+            throw StepFailure{problemDescription(walkProblems)};
+    });
+
+    QSet<QString> reported;
+    for (const FolderReadProblem& problem : walkProblems)
+        reported.insert(folderListEntry(problem.folder));
+    FolderReadProblems listProblems;
+    // Files whose names are no text would name no file once listed: left out, and counted
+    // for one report at the end.
+    qsizetype unreadableNames = 0;
+    const QString pattern = QStringLiteral("*.") + answer;
+    run.step(116, [&] {
+        for (const QString& folder : folders) {
+            QStringList entries;
+            FolderReadProblems problems;
+            run.step(120, [&] {
+                entries = folderEntries(folder, pattern, true, &problems, &unreadableNames);
+            });
+            for (const FolderReadProblem& problem : problems) {
+                if (!reported.contains(folderListEntry(problem.folder)))
+                    listProblems.append(problem);
+            }
+            if (!entries.isEmpty())
+                run.step(128, [&] { m_appendEntries(entries); });
+        }
+    });
+    if (!listProblems.isEmpty())
+        run.fail(120, problemDescription(listProblems));
+    if (unreadableNames > 0)
+        run.fail(120, unreadableNamesText(unreadableNames));
+
+    run.step(132, [&] { services.pointer.setPointer(PointerShape::Default); });
+}

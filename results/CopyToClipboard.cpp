@@ -1,0 +1,66 @@
+#include "results/CopyToClipboard.h"
+
+#include "platform/Clipboard.h"
+#include "platform/EventQueue.h"
+#include "platform/MessageBoxService.h"
+#include "results/ListData.h"
+
+#include <algorithm>
+#include <vector>
+
+void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events) {
+    if (list.rowCount() == 0)
+        return;
+
+    // ColumnWidths, over every row: unchecked rows widen the padding too.
+    const int columns = list.columnCount();
+    std::vector<qsizetype> columnWidths;
+    columnWidths.reserve(static_cast<std::size_t>(columns > 0 ? columns : 0));
+    for (int c = 1; c <= columns; ++c) {
+        qsizetype width = 0;
+        const qsizetype rows = list.rowCount(); // read again for every column
+        for (qsizetype r = 1; r <= rows; ++r) {
+            events.yield();
+            width = std::max(width, list.cellLength(r, c));
+        }
+        columnWidths.push_back(width);
+    }
+
+    QString s;
+    const qsizetype rows = list.rowCount();
+    for (qsizetype r = 1; r <= rows; ++r) {
+        events.yield();
+        if (!list.isChecked(r))
+            continue;
+        const int cells = list.columnCount();
+        const qsizetype lineStart = s.size();
+        for (int c = 1; c <= cells; ++c) {
+            events.yield();
+            const QString cell = list.cellText(r, c);
+            s += cell;
+            // A column the list gained while yielding has no width yet: no padding.
+            const auto index = static_cast<std::size_t>(c - 1);
+            const qsizetype width = index < columnWidths.size() ? columnWidths[index] : 0;
+            if (width > cell.size())
+                s += QString(width - cell.size(), QLatin1Char(' '));
+            s += QLatin1Char('\t');
+        }
+        // Only this row's own last TAB goes: a row without cells must not eat the line end
+        // before it.
+        qsizetype end = s.size();
+        if (end > lineStart && s.at(end - 1) == QLatin1Char('\t'))
+            --end;
+        while (end > lineStart && s.at(end - 1) == QLatin1Char(' '))
+            --end;
+        s.truncate(end);
+        s += QStringLiteral("\r\n");
+    }
+
+    clipboard.clear();
+    clipboard.setText(s);
+}
+
+void CopyToClipboard::steps(CommandRun& run) {
+    run.step(106, [&] { CopyListToClipboard(m_subject, m_services.clipboard, m_services.events); });
+    run.step(108, [&] { m_services.messages.inform(CopiedToClipboardText); });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// True when the path names something whose last-modified time can be read. Never fails. The
+// reader asks it before opening a file, the saves before asking to replace one.
+bool FileExists(const QString& path);

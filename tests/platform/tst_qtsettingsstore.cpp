@@ -1,0 +1,110 @@
+#include "platform/QtSettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Every text the program may store must come back exactly as written, from the same store and
+// from a new one on the same file (the next start of the program).
+class TestQtSettingsStore : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_home.isValid());
+        // Before any QSettings exists: the per-user location is fixed at first use.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+    }
+
+    void valueRoundTrips_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << QStringLiteral("True");
+        QTest::newRow("comma alone") << QStringLiteral(",");
+        QTest::newRow("comma inside") << QStringLiteral("a,b");
+        QTest::newRow("comma-space") << QStringLiteral(", ");
+        QTest::newRow("blanks around") << QStringLiteral("  7  ");
+        QTest::newRow("one blank") << QStringLiteral(" ");
+        QTest::newRow("tab") << QStringLiteral("\t");
+        QTest::newRow("double quotes") << QStringLiteral("\"quoted\"");
+        QTest::newRow("single quote") << QStringLiteral("it's");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\data\\x\\");
+        QTest::newRow("equals") << QStringLiteral("a=b");
+        QTest::newRow("semicolon") << QStringLiteral(";");
+        QTest::newRow("hash") << QStringLiteral("#");
+        QTest::newRow("at sign first") << QStringLiteral("@Variant(x)");
+        QTest::newRow("brackets") << QStringLiteral("[Tessaly]");
+        QTest::newRow("non-ASCII") << QStringLiteral(u"Gr\u00fc\u00dfe \u20ac \u65e5\u672c");
+        QTest::newRow("empty") << QStringLiteral("");
+        QTest::newRow("markup") << QStringLiteral("<td class=\"x\">");
+        QTest::newRow("line break") << QStringLiteral("a\r\nb");
+        QTest::newRow("long") << QString(40000, QLatin1Char('x'));
+    }
+    void valueRoundTrips() {
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quorvane.conf"));
+        {
+            QtSettingsStore store(path);
+            store.WriteSetting(QStringLiteral("Text5"), value);
+            QCOMPARE(store.ReadSetting(QStringLiteral("Text5"), QStringLiteral("default")), value);
+            QVERIFY(store.lastWriteSucceeded());
+        }
+        QtSettingsStore again(path);
+        QCOMPARE(again.ReadSetting(QStringLiteral("Text5"), QStringLiteral("default")), value);
+    }
+
+    void absentKeyGivesTheDefault() {
+        QTemporaryDir dir;
+        QtSettingsStore store(dir.filePath(QStringLiteral("s.conf")));
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")),
+                 QStringLiteral("1"));
+        store.WriteSetting(QStringLiteral("Text1"), QString());
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QStringLiteral("1")),
+                 QStringLiteral(""));
+    }
+
+    void writeReachesTheDiskAtOnce() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.conf"));
+        QtSettingsStore store(path);
+        store.WriteSetting(QStringLiteral("Option6"), QStringLiteral("True"));
+        // Read by a second store while the first one is still alive: nothing waits for a flush.
+        QtSettingsStore reader(path);
+        QCOMPARE(reader.ReadSetting(QStringLiteral("Option6"), QString()), QStringLiteral("True"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("[Tessaly]"));
+        QVERIFY(bytes.contains("Option6=True"));
+    }
+
+    void handEditedListValueReadsAsOneText() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.conf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Tessaly]\nText5=a,b\n");
+        file.close();
+        QtSettingsStore store(path);
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text5"), QString()), QStringLiteral("a,b"));
+    }
+
+    void perUserStoreIsQuorvaneSectionTessaly() {
+        {
+            QtSettingsStore store;
+            QCOMPARE(store.location(), m_home.filePath(QStringLiteral("Quorvane.conf")));
+            store.WriteSetting(QStringLiteral("Extension"), QStringLiteral("*.htm"));
+        }
+        QFile file(m_home.filePath(QStringLiteral("Quorvane.conf")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[Tessaly]\nExtension=*.htm\n"));
+        QtSettingsStore again;
+        QCOMPARE(again.ReadSetting(QStringLiteral("Extension"), QString()),
+                 QStringLiteral("*.htm"));
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(TestQtSettingsStore)
+#include "tst_qtsettingsstore.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "support/CommandSteps.h"
+#include "tests/testsupport/FakeWindow.h"
+
+// A yield that, once the program is ending, stops the running command as the real queue does.
+class FakeEndingEventQueue : public FakeEventQueue {
+public:
+    void yield() override {
+        FakeEventQueue::yield();
+        if (ending)
+            throw CommandAborted{};
+    }
+    void setEnding() { ending = true; }
+
+    bool ending = false;
+};
