@@ -159,6 +159,7 @@ void MainWindow::createControls() {
     m_resultsModel = new ResultsModel(this);
     m_resultsList = new ResultsListView(*m_resultsModel, this);
     m_resultsList->setObjectName(QStringLiteral("ListView2"));
+    m_resultsList->setClipboard(&m_system.clipboard);
     Twips::place(m_resultsList, ResultsListPlace);
     for (const auto& design : RightButtons)
         makeButton(design);
