@@ -1,5 +1,7 @@
 // Throughput of the extraction engine on generated data, and the same work done by the usual
 // command-line tools on the same files, in the same run. Not a test: figures to read and compare.
+// The engine runs once more with its progress told and its yields inside each file, as in the
+// window, against the same run without them.
 //
 //   tessaly-bench [--size-mb N] [--dir FOLDER] [--keep] [--compare OTHER-TESSALY-EXTRACT]
 //
@@ -17,9 +19,12 @@
 #include "extract/SourceText.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
+#include "platform/QtEventQueue.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
+#include "support/Progress.h"
 #include "tests/testsupport/FakeServices.h"
+#include "ui/ProgressCaption.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +34,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <spawn.h>
@@ -228,8 +235,10 @@ double splitLines(const QString& path, std::uint64_t& lines) {
     return seconds([&] { readSourceLines(path, [&](auto) { ++lines; }); });
 }
 
-// The run over one file with `settings`; the seconds, and the rows found.
-double runEngine(const QString& path, const ExtractionSettings& settings, std::uint64_t& rows) {
+// The run over one file with `settings`; the seconds, and the rows found. With `board`, the run
+// tells its progress there and yields to `events` after every chunk, as in the window.
+double runEngine(const QString& path, const ExtractionSettings& settings, std::uint64_t& rows,
+                 ProgressBoard* board = nullptr, EventQueue* events = nullptr) {
     Quiet quiet;
     NoWindowPointer pointer;
     OneFile files(path);
@@ -237,14 +246,103 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
     fixed.settings = settings;
     CountingSink sink;
     FakeServices f;
-    ExtractColumns extraction({{quiet, f.store, f.dialog, f.shell, f.clock, f.random, quiet,
-                                f.prompt, f.browser, f.clipboard, f.spreadsheet},
-                               quiet,
-                               pointer},
-                              QStringLiteral("extraction"), files, fixed, sink);
+    ExtractColumns extraction(
+        {{quiet, f.store, f.dialog, f.shell, f.clock, f.random, events ? *events : quiet, f.prompt,
+          f.browser, f.clipboard, f.spreadsheet},
+         quiet,
+         pointer,
+         board},
+        QStringLiteral("extraction"), files, fixed, sink);
     const double secs = seconds([&] { extraction.start(); });
     rows = sink.rows;
     return secs;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The processor time this thread has used, in seconds: less disturbed than the clock on the wall
+// by other programs sharing the machine.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The run as the window makes it, against the run without progress: a board to tell, a yield to
+// Qt's event loop after every chunk read, and the caption's text made each time the loop lets
+// events through (every 15 ms). The two alternate, in turn first; medians of processor time over
+// 21 pairs, and the median of each pair's ratio.
+void progressFigures(const QString& path, const ExtractionSettings& settings) {
+    const double mb = fileMb(path);
+    QtEventQueue events;
+    ProgressBoard board;
+    QString caption;
+    events.setBeforeEvents([&] { caption = progressCaption(board); });
+    std::vector<double> off, on, ratios;
+    std::uint64_t rowsOff = 0, rowsOn = 0;
+    const int processedBefore = events.processedCount();
+    constexpr int Pairs = 21;
+    for (int i = 0; i < Pairs; ++i) {
+        double a = 0, b = 0;
+        auto runOff = [&] {
+            const double t = threadSeconds();
+            runEngine(path, settings, rowsOff);
+            a = threadSeconds() - t;
+        };
+        auto runOn = [&] {
+            const double t = threadSeconds();
+            runEngine(path, settings, rowsOn, &board, &events);
+            b = threadSeconds() - t;
+        };
+        if (i % 2) {
+            runOn();
+            runOff();
+        } else {
+            runOff();
+            runOn();
+        }
+        off.push_back(a);
+        on.push_back(b);
+        ratios.push_back(b / a);
+    }
+    const double a = median(off), b = median(on);
+    std::printf("  %-34s %8.0f MB/s  %7.3f s  %12llu rows\n", "progress off", mb / a, a,
+                (unsigned long long)rowsOff);
+    std::printf("  %-34s %8.0f MB/s  %7.3f s  %12llu rows\n", "progress on", mb / b, b,
+                (unsigned long long)rowsOn);
+    const int passes = (events.processedCount() - processedBefore) / Pairs;
+    std::printf("  %-34s %+8.2f %%  (events let through %d times a run)\n",
+                "on against off, median of pairs", (median(ratios) - 1) * 100, passes);
+
+    // The added work alone, timed apart from the run, since the comparison cannot resolve what
+    // lies below the machine's noise: one report and yield per chunk read, and the passes that
+    // let events through and make the caption.
+    Progress progress;
+    progress.activity = Progress::Activity::Extracting;
+    progress.items = 1;
+    progress.total = qint64(mb * 1048576);
+    const ProgressBoard::Entry running(&board, progress);
+    constexpr int Calls = 100000, Passes = 2000;
+    double t = threadSeconds();
+    for (int i = 0; i < Calls; ++i) {
+        progress.done += 1;
+        events.yield();
+    }
+    const double perCall = (threadSeconds() - t) / Calls;
+    t = threadSeconds();
+    for (int i = 0; i < Passes; ++i) {
+        events.forceNextProcessing();
+        events.yield();
+    }
+    const double perPass = (threadSeconds() - t) / Passes;
+    const double chunks = std::ceil(mb); // a chunk is a mebibyte
+    const double added = chunks * perCall + passes * perPass;
+    std::printf("  %-34s %8.3f ms  (%.0f chunks x %.0f ns + %d passes x %.1f us) = %.3f %%\n",
+                "added work alone", added * 1e3, chunks, perCall * 1e9, passes, perPass * 1e6,
+                added / a * 100);
 }
 
 void engineFigures(const QString& path) {
@@ -285,6 +383,10 @@ void engineFigures(const QString& path) {
            positionSettings(M, QStringLiteral(","), N, QStringLiteral("12")));
     engine("position marker \",\", marker \",\"",
            positionSettings(M, QStringLiteral(","), M, QStringLiteral(",")));
+    std::printf("delimiter comma, processor time of 21 runs each:\n");
+    progressFigures(path, commaSettings());
+    std::printf("position number 4, number 5, processor time of 21 runs each:\n");
+    progressFigures(path, positionSettings(N, QStringLiteral("4"), N, QStringLiteral("5")));
 }
 
 // The bytes of `from` (at most `limit`) as one line: every LF turned into ';'.

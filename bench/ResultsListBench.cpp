@@ -1,16 +1,20 @@
 // What the results list costs with very many rows: appending through the model, showing them,
-// scrolling, removing one row and clearing. Not a test: figures to read.
+// scrolling, removing one row, the context menu's and the keys' work on every row (checks,
+// copying, removing many rows at once) and clearing. Not a test: figures to read.
 //
 //   tessaly-results-bench [ROWS [BATCH]]   (default 10000000 rows; runs on the offscreen platform)
 //
 // With BATCH the view is flushed and painted every BATCH rows, as during a long extraction that
 // lets the window update; without it all rows arrive in one flush.
 
+#include "platform/Clipboard.h"
 #include "results/ResultsListView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 #include <cstdio>
@@ -136,6 +140,54 @@ int main(int argc, char** argv) {
     paintNow(view);
     std::printf("1000 more rows + paint    %.1f ms\n", ms(timer));
 
+    // The context menu and the keys on every row, each with the paint that shows it.
+    struct Keep : Clipboard {
+        void clear() override { text.clear(); }
+        void setText(const QString& value) override { text = value; }
+        QString text;
+    } clipboard;
+    view.setClipboard(&clipboard);
+    const qsizetype all = model.store().size();
+    auto timed = [&](const char* what, auto work) {
+        timer.restart();
+        work();
+        paintNow(view);
+        std::printf("%-28s%.1f ms\n", what, ms(timer));
+    };
+    auto menu = [&](ResultsAction which) { view.action(which)->trigger(); };
+    std::printf("\non %lld rows:\n", static_cast<long long>(all));
+    timed("Ctrl+A + paint", [&] { view.selectAll(); });
+    timed("Space on all + paint", [&] { view.invertSelectedChecks(); });
+    timed("Check All + paint", [&] { menu(ResultsAction::CheckAll); });
+    timed("Uncheck All + paint", [&] { menu(ResultsAction::UncheckAll); });
+    timed("Invert Checks + paint", [&] { menu(ResultsAction::InvertChecks); });
+    timed("Copy Selected (all)", [&] { menu(ResultsAction::CopySelected); });
+    std::printf("%-28s%.0f MB of text\n", "  copied", double(clipboard.text.size()) * 2 / 1048576);
+    clipboard.text = QString();
+    // Every other row unchecked: half of them go.
+    for (qsizetype i = 0; i < all; i += 2)
+        model.store().setChecked(i, false);
+    timed("Remove Unchecked + paint", [&] { menu(ResultsAction::RemoveUnchecked); });
+    std::printf("%-28s%lld rows left\n", "", static_cast<long long>(model.store().size()));
+    // A thousand blocks of a hundred rows, spread over the list, as Ctrl-clicks make them.
+    QItemSelection blocks;
+    const int shown = model.rowCount();
+    for (int b = 0; b < 1000; ++b) {
+        const int first = int(qint64(shown) * b / 1000);
+        blocks.select(model.index(first, 0), model.index(std::min(first + 99, shown - 1), 0));
+    }
+    view.selectionModel()->select(blocks, QItemSelectionModel::ClearAndSelect);
+    timed("Remove 1000 blocks + paint", [&] { menu(ResultsAction::RemoveSelected); });
+    std::printf("%-28s%lld rows left\n", "", static_cast<long long>(model.store().size()));
+    timed("Ctrl+A, Delete + paint", [&] {
+        view.selectAll();
+        menu(ResultsAction::RemoveSelected);
+    });
+    std::printf("%-28s%lld rows left\n\n", "", static_cast<long long>(model.store().size()));
+
+    for (qsizetype i = 0; i < all; ++i)
+        model.appendUtf8Row("again");
+    QCoreApplication::processEvents();
     timer.restart();
     model.clearRows();
     paintNow(view);

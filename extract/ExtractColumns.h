@@ -26,13 +26,18 @@ public:
 };
 
 enum class RunOutcome {
-    Completed,      // every entry processed (errors may have been reported)
+    Completed,      // every entry processed (errors may have been reported), or a yield ended it
     NoFiles,        // the list was empty: "No files added."
     EndedByWarning, // a check of the position settings failed and ended the run
 };
 
 // "Extract Columns From File(s)", steps 100 to 310: every listed file in turn, cut by the settings
 // as they stand when its turn comes, its rows to `results` as they are found.
+//
+// With a progress board to tell, it also yields after every chunk of a file it reads, so the
+// window repaints and may stop it during one long file, and tells how far it has come in bytes
+// of all listed files; at its end it leaves a summary of what it found. A yield inside a file
+// changes nothing else: the file's settings were taken when its turn came.
 class ExtractColumns : public Command {
 public:
     ExtractColumns(const CommandServices& services, QString reportName, FileListSource& files,
@@ -48,7 +53,8 @@ protected:
     void finished() override;
 
 private:
-    RunOutcome extractEveryFile(CommandRun& run);
+    class RunAccount;
+    RunOutcome extractEveryFile(CommandRun& run, std::optional<RunAccount>& account);
 
     FileListSource& m_files;
     SettingsSource& m_settings;

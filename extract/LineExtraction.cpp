@@ -298,9 +298,12 @@ private:
 
 template <class Cutter>
 void readAndCut(const QString& path, int readStep, Cutter& cutter, CommandRun& run,
-                std::size_t chunkBytes) {
+                std::size_t chunkBytes, const ChunkDone& onChunk) {
     try {
-        readSourceLines(path, cutter, chunkBytes);
+        if (onChunk)
+            readSourceLines(path, cutter, chunkBytes, onChunk);
+        else
+            readSourceLines(path, cutter, chunkBytes);
     } catch (const StepFailure& failure) {
         run.fail(readStep, failure.description);
     } catch (const std::bad_alloc&) {
@@ -631,7 +634,7 @@ private:
 
 void extractByPosition(const QString& path, const ExtractionSettings& settings,
                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                       std::size_t chunkBytes) {
+                       std::size_t chunkBytes, const ChunkDone& onChunk) {
     if (!settings.startRule || !settings.endRule)
         return; // the file is not read
     const bool startNumber = *settings.startRule == EndpointRule::Number;
@@ -641,12 +644,12 @@ void extractByPosition(const QString& path, const ExtractionSettings& settings,
                     : (endNumber ? PositionCase::MarkerNumber : PositionCase::MarkerMarker);
     static constexpr int readStep[] = {158, 178, 206, 232};
     PositionCutter cutter(which, settings, state, sink, run);
-    readAndCut(path, readStep[int(which)], cutter, run, chunkBytes);
+    readAndCut(path, readStep[int(which)], cutter, run, chunkBytes, onChunk);
 }
 
 void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
                         ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                        std::size_t chunkBytes) {
+                        std::size_t chunkBytes, const ChunkDone& onChunk) {
     if (settings.delimiter) { // 260 to 278
         switch (*settings.delimiter) {
         case DelimiterChoice::Space:
@@ -667,5 +670,5 @@ void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
         }
     }
     DelimiterCutter cutter(state.separator, sink);
-    readAndCut(path, 280, cutter, run, chunkBytes);
+    readAndCut(path, 280, cutter, run, chunkBytes, onChunk);
 }

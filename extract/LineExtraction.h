@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CommandRun;
 class RowSink;
@@ -18,14 +19,19 @@ struct ExtractionRunState {
     QString separator;
 };
 
+// Runs after each chunk of a file has been read and its lines cut, with the chunk's size in
+// bytes: where a run tells how far it has come and lets the window's events through. What it
+// throws (a yield that ends the command) ends the file there; rows found so far stay found.
+using ChunkDone = std::function<void(std::size_t bytes)>;
+
 // The per-file work of extraction by start and end position, steps 158 to 256. Reads the file,
 // walks its lines and appends at most one row per line. Failures go to `run` with their steps.
 void extractByPosition(const QString& path, const ExtractionSettings& settings,
                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                       std::size_t chunkBytes = SourceChunkBytes);
+                       std::size_t chunkBytes = SourceChunkBytes, const ChunkDone& onChunk = {});
 
 // The per-file work of extraction by delimiter, steps 260 to 302: every non-empty field of every
 // line that holds the separator becomes a row, without its surrounding spaces.
 void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
                         ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                        std::size_t chunkBytes = SourceChunkBytes);
+                        std::size_t chunkBytes = SourceChunkBytes, const ChunkDone& onChunk = {});

@@ -183,15 +183,20 @@ private:
 
 } // namespace source_detail
 
+// Nothing to do between chunks.
+struct NoChunkHook {
+    void operator()(std::size_t) const {}
+};
+
 // Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
 // gives: lines of the system code page as its bytes (onLine(std::string_view); a line whose bytes
 // could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
 // input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
 // StepFailure on errors of opening or reading; lines handed out before a read error stay handed
-// out.
-template <class OnLine>
+// out. After each chunk's lines, onChunk(bytes read) runs; what it throws ends the reading there.
+template <class OnLine, class OnChunk = NoChunkHook>
 void readSourceLines(const QString& path, OnLine&& onLine,
-                     std::size_t chunkBytes = SourceChunkBytes) {
+                     std::size_t chunkBytes = SourceChunkBytes, OnChunk&& onChunk = {}) {
     SourceFile file(path);
     switch (file.kind()) {
     case SourceKind::Missing:
@@ -206,6 +211,7 @@ void readSourceLines(const QString& path, OnLine&& onLine,
             if (got == 0)
                 break;
             cutter.filled(got, onLine);
+            onChunk(got);
         }
         cutter.finish(onLine);
         return;
@@ -231,6 +237,7 @@ void readSourceLines(const QString& path, OnLine&& onLine,
             if (pending)
                 bytes[0] = bytes[total - 1];
             cutter.filled(units, onLine);
+            onChunk(got);
         }
         cutter.finish(onLine); // a last odd byte is dropped
         return;

@@ -47,6 +47,8 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
         return;
 
     run.step(110, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
+    Progress& progress = run.progress();
+    progress.activity = Progress::Activity::AddingFiles;
 
     QStringList folders;
     run.step(112, [&] { folders = QStringList{folderListEntry(chosen)}; });
@@ -70,6 +72,8 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
     const QString pattern = QStringLiteral("*.") + answer;
     run.step(116, [&] {
         for (const QString& folder : folders) {
+            // A tree of many folders takes a while to list, too: the window gets its turns.
+            services.events.yield();
             QStringList entries;
             FolderReadProblems problems;
             run.step(120, [&] {
@@ -79,8 +83,10 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
                 if (!reported.contains(folderListEntry(problem.folder)))
                     listProblems.append(problem);
             }
-            if (!entries.isEmpty())
+            if (!entries.isEmpty()) {
                 run.step(128, [&] { m_appendEntries(entries); });
+                progress.done += entries.size();
+            }
         }
     });
     if (!listProblems.isEmpty())

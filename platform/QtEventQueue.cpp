@@ -10,6 +10,7 @@ void QtEventQueue::yield() {
     if (!m_ending && (m_forceNext || m_sinceLast.elapsed() >= m_intervalMs)) {
         m_forceNext = false;
         ++m_processed;
+        beforeEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         // Measured after processing: a nested command that ran meanwhile does not count as
         // the outer loop's own work time.
@@ -17,4 +18,5 @@ void QtEventQueue::yield() {
     }
     if (m_ending)
         throw CommandAborted{};
+    stopIfRequested();
 }

@@ -13,7 +13,8 @@ public:
 
     explicit QtEventQueue(int intervalMs = DefaultIntervalMs);
 
-    // Processes pending events when due; throws CommandAborted once the program is ending.
+    // Processes pending events when due; throws CommandAborted once the program is ending, and
+    // CommandStopped at the first yield after a stop request.
     void yield() override;
 
     // The main window calls this when it closes: every running command stops at its next yield.

@@ -4,22 +4,32 @@
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "results/ListData.h"
+#include "support/Progress.h"
 
 #include <algorithm>
 #include <vector>
 
-void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events) {
+void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events,
+                         Progress* progress) {
     if (list.rowCount() == 0)
         return;
 
-    // ColumnWidths, over every row: unchecked rows widen the padding too.
+    // One pass through the rows per column to measure them, and one to copy them.
     const int columns = list.columnCount();
+    Progress unseen;
+    Progress& told = progress ? *progress : unseen;
+    told.activity = Progress::Activity::FittingTexts;
+    told.total = list.rowCount() * (qint64(std::max(columns, 0)) + 1);
+    told.done = 0;
+
+    // ColumnWidths, over every row: unchecked rows widen the padding too.
     std::vector<qsizetype> columnWidths;
     columnWidths.reserve(static_cast<std::size_t>(columns > 0 ? columns : 0));
     for (int c = 1; c <= columns; ++c) {
         qsizetype width = 0;
         const qsizetype rows = list.rowCount(); // read again for every column
         for (qsizetype r = 1; r <= rows; ++r) {
+            ++told.done;
             events.yield();
             width = std::max(width, list.cellLength(r, c));
         }
@@ -29,6 +39,7 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
     QString s;
     const qsizetype rows = list.rowCount();
     for (qsizetype r = 1; r <= rows; ++r) {
+        ++told.done;
         events.yield();
         if (!list.isChecked(r))
             continue;
@@ -61,6 +72,8 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 }
 
 void CopyToClipboard::steps(CommandRun& run) {
-    run.step(106, [&] { CopyListToClipboard(m_subject, m_services.clipboard, m_services.events); });
+    run.step(106, [&] {
+        CopyListToClipboard(m_subject, m_services.clipboard, m_services.events, &run.progress());
+    });
     run.step(108, [&] { m_services.messages.inform(CopiedToClipboardText); });
 }

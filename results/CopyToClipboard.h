@@ -7,13 +7,15 @@
 class Clipboard;
 class EventQueue;
 class ListData;
+struct Progress;
 
 // Puts the checked rows of `list` on the clipboard as text: every column but the last padded
 // with spaces to its longest cell over all rows (checked or not), columns separated by TAB,
 // trailing spaces removed, CR LF after every line. A list with no rows leaves the clipboard as it
 // was. Errors (a row that vanished while yielding) throw StepFailure before the clipboard is
-// touched.
-void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events);
+// touched. With `progress`, tells how far it has come through the rows.
+void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events,
+                         Progress* progress = nullptr);
 
 // "Copy Results To Clipboard", steps 106 and 108: the checked rows to the clipboard, then a
 // message that says so.

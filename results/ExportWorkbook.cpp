@@ -2,11 +2,13 @@
 
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
+#include "platform/Shell.h"
 #include "platform/Spreadsheet.h"
 #include "results/ListData.h"
 #include "support/CommandSteps.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <memory>
@@ -29,7 +31,12 @@ QString tooManyColumns(int sheetColumns) {
 QString notOpened(const QString& path) {
     return QStringLiteral("The workbook was saved as\r") + QDir::toNativeSeparators(path) +
            QStringLiteral("\r\rbut no application could be started to open it. Please open it "
-                          "with your spreadsheet program.");
+                          "with your spreadsheet program.\r\rOpen the folder that holds it?");
+}
+
+QString folderNotOpened(const QString& folder) {
+    return QStringLiteral("The folder could not be opened either:\r") +
+           QDir::toNativeSeparators(folder);
 }
 
 } // namespace ExcelExportText
@@ -97,7 +104,11 @@ void ExportWorkbook::steps(CommandRun& run) {
     qsizetype rows = 0;
     bool rowsCut = false;
     run.step(138, [&] { rows = list.rowCount(); });
+    Progress& progress = run.progress();
+    progress.activity = Progress::Activity::FittingTexts;
+    progress.total = rows;
     for (qsizetype r = 1; r <= rows; ++r) {
+        progress.done = r - 1;
         services.events.yield(); // 140
         bool checked = true;
         run.step(142, [&] { checked = list.isChecked(r); });
@@ -146,6 +157,13 @@ void ExportWorkbook::steps(CommandRun& run) {
     run.step(170, [&] { app->fitColumns(); });
     // Widths that could not be fitted must not cost the user the workbook.
     run.step(170, [&] { shown = app->finish(); });
-    if (!shown)
-        services.messages.inform(ExcelExportText::notOpened(app->location()));
+    // Told where the workbook is, the user may have its folder opened to reach it.
+    if (shown)
+        return;
+    const QString location = app->location();
+    if (services.messages.askYesNo(ExcelExportText::notOpened(location))) {
+        const QString folder = QFileInfo(location).absolutePath();
+        if (!services.shell.openPath(folder))
+            services.messages.inform(ExcelExportText::folderNotOpened(folder));
+    }
 }

@@ -23,5 +23,7 @@ inline const QString StillExporting = QStringLiteral(
     "The results are still being sent to a workbook. Please wait until it has finished.");
 QString tooManyRows(int sheetRows);
 QString tooManyColumns(int sheetColumns);
+// Asks whether to open the folder of a workbook nothing could show.
 QString notOpened(const QString& path);
+QString folderNotOpened(const QString& folder);
 } // namespace ExcelExportText

@@ -1,8 +1,13 @@
 #include "results/ResultsListView.h"
 
+#include "platform/Clipboard.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -29,6 +34,7 @@ struct ResultsModel::Impl {
     int shown = 0; // rows the view has been told about: always the first `shown` of the store
     int limit = INT_MAX;
     bool flushPending = false;
+    std::uint64_t received = 0; // rows ever appended
 
     // A view counts rows in int; a store beyond what it can show shows what fits.
     int viewRows() const { return int(std::min<qsizetype>(store.size(), limit)); }
@@ -50,12 +56,18 @@ const RowStore& ResultsModel::store() const {
 
 void ResultsModel::appendUtf8Row(std::string_view bytes) {
     m_impl->store.appendUtf8Row(bytes);
+    ++m_impl->received;
     scheduleFlush();
 }
 
 void ResultsModel::appendUtf16Row(std::u16string_view units) {
     m_impl->store.appendUtf16Row(units);
+    ++m_impl->received;
     scheduleFlush();
+}
+
+std::uint64_t ResultsModel::rowsReceived() const {
+    return m_impl->received;
 }
 
 void ResultsModel::scheduleFlush() {
@@ -96,6 +108,43 @@ void ResultsModel::removeRow(qsizetype index) {
     } else {
         rows.remove(index); // not shown yet: the view has nothing to forget
     }
+}
+
+void ResultsModel::checksChanged() {
+    if (m_impl->shown > 0)
+        emit dataChanged(index(0, 0), index(m_impl->shown - 1, 0), {Qt::CheckStateRole});
+}
+
+void ResultsModel::rowsRemoved() {
+    beginResetModel();
+    m_impl->shown = m_impl->viewRows();
+    m_impl->flushPending = false; // what waited is shown now
+    endResetModel();
+}
+
+void ResultsModel::setAllChecked(bool checked) {
+    m_impl->store.setAllChecked(checked);
+    checksChanged();
+}
+
+void ResultsModel::invertChecks(const std::vector<RowRange>& ranges) {
+    for (const RowRange& range : ranges)
+        m_impl->store.invertChecks(range);
+    checksChanged();
+}
+
+void ResultsModel::removeRows(const std::vector<RowRange>& ranges) {
+    if (ranges.empty())
+        return;
+    m_impl->store.removeRanges(ranges);
+    rowsRemoved();
+}
+
+void ResultsModel::removeUncheckedRows() {
+    const qsizetype before = m_impl->store.size();
+    m_impl->store.removeUnchecked();
+    if (m_impl->store.size() != before)
+        rowsRemoved();
 }
 
 void ResultsModel::clearRows() {
@@ -176,11 +225,161 @@ ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
     // The header is a caption with a divider; a click on it selects nothing.
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setToolTip(ListToolTip);
     setAcceptDrops(false);
+    createActions();
+}
+
+void ResultsListView::createActions() {
+    struct Design {
+        ResultsAction which;
+        const char* text;
+        QKeySequence keys;
+    };
+    const Design designs[] = {
+        {ResultsAction::CheckAll, "Check All", {}},
+        {ResultsAction::UncheckAll, "Uncheck All", {}},
+        {ResultsAction::InvertChecks, "Invert Checks", {}},
+        {ResultsAction::RemoveSelected, "Remove Selected Rows", QKeySequence(Qt::Key_Delete)},
+        {ResultsAction::RemoveUnchecked, "Remove Unchecked Rows", {}},
+        {ResultsAction::CopySelected, "Copy Selected Rows", QKeySequence(QKeySequence::Copy)},
+    };
+    for (const Design& design : designs) {
+        auto* action = new QAction(QString::fromLatin1(design.text), this);
+        // The key works while the list has the focus, and the menu shows it.
+        action->setShortcut(design.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+        m_actions[std::size_t(design.which)] = action;
+    }
+    // Like the double-click, the menu's work on the list never shows a message: memory that
+    // runs out leaves the list as it was.
+    const auto quietly = [](auto work) {
+        return [work] {
+            try {
+                work();
+            } catch (const std::bad_alloc&) {
+            }
+        };
+    };
+    connect(action(ResultsAction::CheckAll), &QAction::triggered, this,
+            quietly([this] { m_model.setAllChecked(true); }));
+    connect(action(ResultsAction::UncheckAll), &QAction::triggered, this,
+            quietly([this] { m_model.setAllChecked(false); }));
+    connect(action(ResultsAction::InvertChecks), &QAction::triggered, this, quietly([this] {
+                m_model.invertChecks({RowRange{0, m_model.store().size() - 1}});
+            }));
+    connect(action(ResultsAction::RemoveSelected), &QAction::triggered, this,
+            quietly([this] { removeSelectedRows(); }));
+    connect(action(ResultsAction::RemoveUnchecked), &QAction::triggered, this,
+            quietly([this] { m_model.removeUncheckedRows(); }));
+    connect(action(ResultsAction::CopySelected), &QAction::triggered, this,
+            quietly([this] { copySelectedRows(); }));
+}
+
+void ResultsListView::updateActions() {
+    const bool anyRow = !m_model.store().isEmpty();
+    const bool anySelected = selectionModel() && selectionModel()->hasSelection();
+    for (ResultsAction which : {ResultsAction::CheckAll, ResultsAction::UncheckAll,
+                                ResultsAction::InvertChecks, ResultsAction::RemoveUnchecked})
+        action(which)->setEnabled(anyRow);
+    action(ResultsAction::RemoveSelected)->setEnabled(anySelected);
+    action(ResultsAction::CopySelected)->setEnabled(anySelected);
+}
+
+void ResultsListView::contextMenuEvent(QContextMenuEvent* event) {
+    updateActions();
+    QMenu menu(this);
+    for (ResultsAction which :
+         {ResultsAction::CheckAll, ResultsAction::UncheckAll, ResultsAction::InvertChecks}) {
+        menu.addAction(action(which));
+    }
+    menu.addSeparator();
+    menu.addAction(action(ResultsAction::RemoveSelected));
+    menu.addAction(action(ResultsAction::RemoveUnchecked));
+    menu.addSeparator();
+    menu.addAction(action(ResultsAction::CopySelected));
+    menu.exec(event->globalPos());
+    // Keys stay usable whatever the menu found.
+    for (QAction* each : m_actions)
+        each->setEnabled(true);
+}
+
+std::vector<RowRange> ResultsListView::selectedRanges() const {
+    std::vector<RowRange> ranges;
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return ranges;
+    // Ranges as the selection holds them: whole blocks, never one index per row.
+    for (const QItemSelectionRange& range : selection->selection())
+        if (range.isValid())
+            ranges.push_back({range.top(), range.bottom()});
+    std::sort(ranges.begin(), ranges.end(),
+              [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
+    // Ranges that overlap or touch become one.
+    std::vector<RowRange> merged;
+    for (const RowRange& range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, range.last);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+void ResultsListView::removeSelectedRows() {
+    const std::vector<RowRange> ranges = selectedRanges();
+    if (ranges.empty())
+        return;
+    m_model.removeRows(ranges);
+    // The row that took the place of the first one removed is the one to go on with.
+    const int rows = m_model.rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex next =
+        m_model.index(int(std::min<qsizetype>(ranges.front().first, rows - 1)), 0);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    scrollTo(next);
+}
+
+void ResultsListView::invertSelectedChecks() {
+    std::vector<RowRange> ranges = selectedRanges();
+    const QModelIndex current = currentIndex();
+    if (ranges.empty() && current.isValid())
+        ranges.push_back({current.row(), current.row()});
+    m_model.invertChecks(ranges);
+}
+
+void ResultsListView::copySelectedRows() {
+    if (!m_clipboard)
+        return;
+    const std::vector<RowRange> ranges = selectedRanges();
+    if (ranges.empty())
+        return;
+    // The rows' bytes are their text in UTF-8 already: one decode for all of them.
+    const RowStore& store = m_model.store();
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const RowRange& range : ranges)
+        for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i)
+            size += qsizetype(store.bytes(i).size()) + 2;
+    bytes.reserve(size);
+    for (const RowRange& range : ranges) {
+        for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i) {
+            const std::string_view row = store.bytes(i);
+            bytes.append(row.data(), qsizetype(row.size()));
+            bytes.append("\r\n", 2);
+        }
+    }
+    const QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray();
+    m_clipboard->clear();
+    m_clipboard->setText(text);
 }
 
 QHeaderView* ResultsListView::header() const {
@@ -246,22 +445,33 @@ void ResultsListView::removeSelectedRow() {
         m_model.removeRow(current.row());
         return;
     }
-    const QModelIndexList rows = selection->selectedRows();
-    if (!rows.isEmpty())
-        m_model.removeRow(rows.first().row());
+    // The first selected row, read from the ranges: a list of every selected index could be
+    // millions long.
+    const std::vector<RowRange> ranges = selectedRanges();
+    if (!ranges.empty())
+        m_model.removeRow(ranges.front().first);
 }
 
 void ResultsListView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space) {
-        const QModelIndex current = currentIndex();
-        if (current.isValid()) {
-            const bool checked = current.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-            m_model.setData(current, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        }
-        event->accept();
+    // The menu's keys reach here when no shortcut took them (the window is not the active one).
+    const bool noModifier = event->modifiers() == Qt::NoModifier;
+    void (ResultsListView::*work)() = nullptr;
+    if (event->key() == Qt::Key_Space && noModifier)
+        work = &ResultsListView::invertSelectedChecks;
+    else if (event->key() == Qt::Key_Delete && noModifier)
+        work = &ResultsListView::removeSelectedRows;
+    else if (event->matches(QKeySequence::Copy))
+        work = &ResultsListView::copySelectedRows;
+    if (!work) {
+        QTableView::keyPressEvent(event);
         return;
     }
-    QTableView::keyPressEvent(event);
+    try {
+        (this->*work)();
+    } catch (const std::bad_alloc&) {
+        // Like the double-click, keys on the list never show a message.
+    }
+    event->accept();
 }
 
 void ResultsListView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -274,7 +484,11 @@ void ResultsListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
     try {
-        removeSelectedRow();
+        // The row clicked goes, whatever else is selected; below the rows, the selected one.
+        if (index.isValid())
+            m_model.removeRow(index.row());
+        else
+            removeSelectedRow();
     } catch (...) {
         // Removal by double-click never shows a message.
     }

@@ -6,6 +6,24 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Clipboard;
+class QAction;
+
+// The entries of the results list's context menu.
+enum class ResultsAction {
+    CheckAll,
+    UncheckAll,
+    InvertChecks,
+    RemoveSelected,
+    RemoveUnchecked,
+    CopySelected,
+};
+inline constexpr std::size_t ResultsActionCount = 6;
+
 // The results list's model: a view over a RowStore, one column "Results", a check box per row.
 // Appended rows reach the view in batches, the next time the event loop runs, so an extraction
 // can append millions of rows without the view paying per row.
@@ -27,6 +45,14 @@ public:
 
     void removeRow(qsizetype index); // 0-based, rows below move up; no such row: nothing
     void clearRows();
+    std::uint64_t rowsReceived() const override;
+
+    // Work on many rows at once: one pass over the store, and the view told once (its shown
+    // rows repainted, or, when rows go, started afresh), never once per row.
+    void setAllChecked(bool checked);
+    void invertChecks(const std::vector<RowRange>& ranges);
+    void removeRows(const std::vector<RowRange>& ranges); // in order, apart (as RowStore wants)
+    void removeUncheckedRows();
 
     // The most rows a view can show at once; the store may hold more, which its outputs still
     // carry. A view sets this from its row height, as it measures rows in int pixels.
@@ -42,6 +68,9 @@ public:
 
 private:
     void scheduleFlush();
+    void checksChanged();
+    // Rows left the store: the view starts afresh with what it holds now.
+    void rowsRemoved();
 
     struct Impl;
     Impl* m_impl;
@@ -50,6 +79,12 @@ private:
 // ListView2: the results list on the main window. A table view keeps nothing per row but one
 // small header entry (its rows all have one fixed height), where a tree view keeps a layout
 // record per row; with ten million rows that difference is hundreds of megabytes.
+//
+// Several rows may be selected (Shift and Ctrl with a click or the arrows, Ctrl+A). The context
+// menu works on all rows or on the selected ones: "Check All", "Uncheck All", "Invert Checks",
+// "Remove Selected Rows", "Remove Unchecked Rows", "Copy Selected Rows". Space turns over the
+// checks of the selected rows, Delete removes them, Ctrl+C copies them; a double-click removes the
+// row clicked.
 class ResultsListView : public QTableView {
     Q_OBJECT
 public:
@@ -58,20 +93,37 @@ public:
     // The column header ("Results"), with the divider the user drags to widen the column.
     QHeaderView* header() const;
 
+    // Where "Copy Selected Rows" puts the rows; without one, it copies nothing.
+    void setClipboard(Clipboard* clipboard) { m_clipboard = clipboard; }
+
     // Removes the selected row; no selection: nothing happens.
     void removeSelectedRow();
+    // The selected rows as ranges of store rows, in order, apart.
+    std::vector<RowRange> selectedRanges() const;
+    void removeSelectedRows();
+    void invertSelectedChecks();
+    // The selected rows' texts, each followed by CR LF, to the clipboard.
+    void copySelectedRows();
+    // The context menu's entries, in their order.
+    QAction* action(ResultsAction which) const { return m_actions[std::size_t(which)]; }
+
     // Widths are given in twips (1/1440 inch), as the window's layout is.
     void setColumnWidthTwips(int twips);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void fitRowHeight();
     void renewRowHeader();
+    void createActions();
+    void updateActions();
 
     ResultsModel& m_model;
+    Clipboard* m_clipboard = nullptr;
+    std::array<QAction*, ResultsActionCount> m_actions{};
 };

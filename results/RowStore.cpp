@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -106,6 +107,74 @@ void RowStore::remove(qsizetype index) {
         for (std::size_t j = i, n = m_rows.size(); j < n; ++j)
             words[j] -= shift;
     }
+}
+
+void RowStore::setAllChecked(bool checked) {
+    std::uint64_t* words = m_rows.data();
+    const std::size_t n = m_rows.size();
+    if (checked)
+        for (std::size_t i = 0; i < n; ++i)
+            words[i] |= CheckedBit;
+    else
+        for (std::size_t i = 0; i < n; ++i)
+            words[i] &= ~CheckedBit;
+}
+
+void RowStore::invertChecks(RowRange rows) {
+    const auto first = static_cast<std::size_t>(std::max<qsizetype>(rows.first, 0));
+    const auto end = static_cast<std::size_t>(std::min(rows.last + 1, size()));
+    std::uint64_t* words = m_rows.data();
+    for (std::size_t i = first; i < end; ++i)
+        words[i] ^= CheckedBit;
+}
+
+template <class Keep> void RowStore::keepOnly(Keep keep) {
+    std::uint64_t* words = m_rows.data();
+    char* arena = m_arena.data();
+    const std::size_t n = m_rows.size();
+    std::size_t kept = 0;    // rows kept so far, and the next slot for one
+    std::size_t written = 0; // arena bytes of the rows kept and moved so far
+    // Kept rows that follow each other move as one block, once a removed row ends the run.
+    std::size_t runBegin = 0, runBytes = 0;
+    std::uint64_t removedBytes = 0; // before the current row
+    const auto moveRun = [&] {
+        if (runBytes != 0 && runBegin != written)
+            std::memmove(arena + written, arena + runBegin, runBytes);
+        written += runBytes;
+        runBytes = 0;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t word = words[i]; // slots up to i may be overwritten; i + 1 is not yet
+        const std::size_t begin = static_cast<std::size_t>(word >> OffsetShift);
+        const std::size_t end =
+            i + 1 < n ? static_cast<std::size_t>(words[i + 1] >> OffsetShift) : m_arena.size();
+        if (keep(i, word)) {
+            if (runBytes == 0)
+                runBegin = begin;
+            runBytes += end - begin;
+            words[kept++] = word - (removedBytes << OffsetShift);
+        } else {
+            moveRun();
+            removedBytes += end - begin;
+        }
+    }
+    moveRun();
+    m_arena.truncate(written);
+    m_rows.truncate(kept);
+}
+
+void RowStore::removeRanges(const std::vector<RowRange>& ranges) {
+    auto next = ranges.begin();
+    keepOnly([&](std::size_t index, std::uint64_t) {
+        const auto i = static_cast<qsizetype>(index);
+        while (next != ranges.end() && next->last < i)
+            ++next;
+        return next == ranges.end() || i < next->first;
+    });
+}
+
+void RowStore::removeUnchecked() {
+    keepOnly([](std::size_t, std::uint64_t word) { return (word & CheckedBit) != 0; });
 }
 
 void RowStore::clear() {

@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+// Rows `first` to `last` (0-based, both included).
+struct RowRange {
+    qsizetype first;
+    qsizetype last;
+    friend bool operator==(const RowRange&, const RowRange&) = default;
+};
+
 // The rows of the results list, compactly: one arena of row bytes and one 64-bit word per row
 // (offset and flags), so tens of millions of rows cost little beyond their text. Every row is
 // kept as the bytes the output files hold: well-formed UTF-8, a UTF-16 row's lone surrogates
@@ -35,6 +42,14 @@ public:
     void remove(qsizetype index);
     void clear();
 
+    // The work on many rows at once is one pass over the row words (and, to remove, the arena):
+    // none of it costs a step per row beyond that.
+    void setAllChecked(bool checked);
+    void invertChecks(RowRange rows);
+    // Removes the rows of `ranges`, which lie in order and do not overlap or touch.
+    void removeRanges(const std::vector<RowRange>& ranges);
+    void removeUnchecked();
+
     // Bytes held, for the benchmark and the memory test.
     std::size_t memoryUsed() const;
 
@@ -43,6 +58,8 @@ private:
     std::size_t rowBegin(qsizetype index) const;
     std::size_t rowEnd(qsizetype index) const;
     void pushRow(std::size_t offset, bool wide);
+    // Keeps the rows `keep(index, word)` accepts, in order, closing every gap at once.
+    template <class Keep> void keepOnly(Keep keep);
 
     TrivialBuffer<char> m_arena;
     TrivialBuffer<std::uint64_t> m_rows;

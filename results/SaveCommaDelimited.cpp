@@ -60,7 +60,7 @@ constexpr std::string_view LineEnd = "\r\n";
 } // namespace
 
 void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxService& messages,
-                         EventQueue& events) {
+                         EventQueue& events, Progress* progress) {
     if (FileExists(path) && !messages.askYesNo(overwriteQuestion(path)))
         return;
 
@@ -78,7 +78,12 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
     }
 
     const qsizetype rows = list.rowCount();
+    Progress unseen;
+    Progress& told = progress ? *progress : unseen;
+    told.activity = Progress::Activity::Saving;
+    told.total = rows;
     for (qsizetype r = 1; r <= rows; ++r) {
+        told.done = r - 1;
         events.yield();
         // The column count is read afresh for every row and after every cell.
         for (int c = 1; c <= list.columnCount(); ++c) {
@@ -103,6 +108,8 @@ void SaveCommaDelimited::steps(CommandRun& run) {
     if (path.isEmpty()) // 118
         return;
     run.step(120, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
-    run.step(122, [&] { WriteCommaDelimited(list, path, services.messages, services.events); });
+    run.step(122, [&] {
+        WriteCommaDelimited(list, path, services.messages, services.events, &run.progress());
+    });
     run.step(124, [&] { services.pointer.setPointer(PointerShape::Arrow); });
 }

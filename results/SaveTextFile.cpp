@@ -41,8 +41,12 @@ void SaveTextFile::steps(CommandRun& run) {
         RowWriter writer(target.device(), RowLayout::Lines);
         qsizetype n = 0;
         run.step(132, [&] { n = results.size(); });
+        Progress& progress = run.progress();
+        progress.activity = Progress::Activity::Saving;
+        progress.total = n;
         bool failed = false;
         for (qsizetype i = 1; i <= n && !failed; ++i) {
+            progress.done = i - 1;
             services.events.yield(); // 134
             run.step(136, [&] {
                 // Rows removed while yielding are reported and skipped.

@@ -6,19 +6,23 @@
 #include <QString>
 
 class CommandGate;
+class ProgressBoard;
 class WindowPointer;
 
-// Everything a command may use: the system, where its failed steps are reported, and the
-// pointer of the window it works for.
+// Everything a command may use: the system, where its failed steps are reported, the pointer of
+// the window it works for and, when there is a window to tell, the board its progress goes on.
 struct CommandServices : SystemServices {
     ErrorReporter& reporter;
     WindowPointer& pointer;
+    ProgressBoard* progress = nullptr;
 };
 
 // One command of the program. Its numbered steps run in order through one CommandRun: a failing
 // step is reported under the command's report name (the window's handler, e.g.
 // "PushButton6_Click") and the next step runs. With a gate, a start while the command (or another
-// command sharing the gate) is still running is turned away with the gate's message.
+// command sharing the gate) is still running is turned away with the gate's message. While it
+// runs, its progress is on the services' board; a yield that finds the program ending or the
+// user's request to stop ends it there.
 class Command {
 public:
     Command(const CommandServices& services, QString reportName, CommandGate* gate = nullptr)

@@ -2,6 +2,7 @@
 
 #include "platform/EventQueue.h"
 #include "platform/StepFailure.h"
+#include "support/Progress.h"
 
 #include <QSet>
 #include <QString>
@@ -50,12 +51,17 @@ public:
     bool reportedAny() const { return !m_reported.isEmpty(); }
     const QString& handler() const { return m_handler; }
 
+    // How far the command has come: its steps keep it up to date, the window shows it.
+    Progress& progress() { return m_progress; }
+    const Progress& progress() const { return m_progress; }
+
 private:
     static QString outOfMemoryText();
 
     ErrorReporter& m_reporter;
     QString m_handler;
     QSet<std::pair<int, QString>> m_reported;
+    Progress m_progress;
 };
 
 // Runs a whole click command: `body(run)` with a fresh CommandRun. A CommandAborted from a yield

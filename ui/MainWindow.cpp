@@ -19,6 +19,7 @@
 #include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
+#include "ui/ProgressCaption.h"
 #include "ui/RememberingFileDialog.h"
 #include "ui/SettingsKeys.h"
 #include "ui/SettingsPanel.h"
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,7 +107,7 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
       m_system(services), m_programFolder(std::move(programFolder)), m_reporter(services.messages),
       m_pointer(*this),
       m_fileDialog(std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings)),
-      m_services{withDialog(services, *m_fileDialog), m_reporter, m_pointer},
+      m_services{withDialog(services, *m_fileDialog), m_reporter, m_pointer, &m_progress},
       m_extraction(WindowText::StillExtracting), m_folderImport(FolderImportText::StillAdding),
       m_samples(SampleFilesText::StillLoading), m_exports(ExcelExportText::StillExporting),
       m_copies(StillCopyingText) {
@@ -131,7 +133,9 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
     m_pointer.setPointer(PointerShape::Default);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    m_system.events.setBeforeEvents({});
+}
 
 void MainWindow::createControls() {
     auto makeButton = [this](const ButtonDesign& design) {
@@ -155,6 +159,7 @@ void MainWindow::createControls() {
     m_resultsModel = new ResultsModel(this);
     m_resultsList = new ResultsListView(*m_resultsModel, this);
     m_resultsList->setObjectName(QStringLiteral("ListView2"));
+    m_resultsList->setClipboard(&m_system.clipboard);
     Twips::place(m_resultsList, ResultsListPlace);
     for (const auto& design : RightButtons)
         makeButton(design);
@@ -211,7 +216,10 @@ void MainWindow::Form_Load() {
         loadHandPointer();
         OpenSiteByChance();
         m_splash->SplashShow();
-        setWindowTitle(QStringLiteral("Tessaly"));
+        setWindowTitle(CaptionText::Title);
+        // From now on the caption also tells how far a long command has come.
+        m_progress.setOnChange([this] { showProgress(); });
+        m_system.events.setBeforeEvents([this] { showProgress(); });
         setWindowIcon(QIcon(QStringLiteral(":/tessaly.png")));
         createListColumns();
         m_settingsPanel->RestoreSettings();
@@ -312,6 +320,24 @@ void MainWindow::createCommands() {
 
 void MainWindow::PushButton7_Click() {
     m_commands[6]->start();
+}
+
+void MainWindow::showProgress() {
+    const QString caption = progressCaption(m_progress);
+    if (caption != windowTitle())
+        setWindowTitle(caption);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc, wherever it was pressed in the window (no control takes it), stops the running
+    // command at its next yield.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_progress.isBusy()) {
+        m_system.events.requestStop();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,7 @@
 #include "support/Command.h"
 #include "support/CommandGate.h"
 #include "support/MessageBoxErrorReporter.h"
+#include "support/Progress.h"
 #include "ui/WidgetTreePointer.h"
 
 #include <QHash>
@@ -55,6 +56,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -70,11 +72,16 @@ private:
     void appendEntries(const QStringList& entries);
 
     void createCommands();
+    // The caption tells what the board says; called when a command starts or ends and before
+    // every yield lets the window's events through.
+    void showProgress();
 
     SystemServices m_system;
     QString m_programFolder;
     MessageBoxErrorReporter m_reporter;
     WidgetTreePointer m_pointer;
+    // Where the running commands' progress goes, for the caption.
+    ProgressBoard m_progress;
     // The dialog as the commands see it: it opens where the user last was.
     std::unique_ptr<RememberingFileDialog> m_fileDialog;
     CommandServices m_services;

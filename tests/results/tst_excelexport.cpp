@@ -112,15 +112,36 @@ private Q_SLOTS:
         QCOMPARE(h.reports(), QStringList{report});
     }
 
+    // The message names the workbook and offers to open its folder.
+    void aWorkbookNothingCanShowIsNamed_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("folderOpens");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<int>("boxes");
+        const QStringList folder{QStringLiteral("/tmp/Tessaly")};
+        QTest::newRow("yes") << int(MessageAnswer::Yes) << true << folder << 1;
+        QTest::newRow("no") << int(MessageAnswer::No) << true << QStringList() << 1;
+        QTest::newRow("yes, but the folder does not open")
+            << int(MessageAnswer::Yes) << false << folder << 2;
+    }
     void aWorkbookNothingCanShowIsNamed() {
+        QFETCH(int, answer);
+        QFETCH(bool, folderOpens);
+        QFETCH(QStringList, opened);
+        QFETCH(int, boxes);
         OutputsHarness h;
         h.addRows({QStringLiteral("a")});
         h.spreadsheet.showFails = true;
+        h.boxes.setNextAnswer(MessageAnswer(answer));
+        h.shell.succeed = folderOpens;
         h.exportWorkbook.start();
-        QCOMPARE(h.boxes.texts(), QStringList{ExcelExportText::notOpened(
-                                      QStringLiteral("/tmp/Tessaly/Results.xlsx"))});
+        QCOMPARE(h.boxes.shown.size(), boxes);
+        QCOMPARE(h.boxes.shown[0].text,
+                 ExcelExportText::notOpened(QStringLiteral("/tmp/Tessaly/Results.xlsx")));
         QVERIFY(h.boxes.shown[0].text.contains(QStringLiteral("/tmp/Tessaly/Results.xlsx")));
         QCOMPARE(h.boxes.shown[0].icon, MessageIcon::None);
+        QCOMPARE(h.boxes.shown[0].buttons, MessageButtons::YesNo);
+        QCOMPARE(h.shell.paths, opened);
     }
 
     void rowsBeyondTheSheetAreLeftOutWithOneMessage() {

@@ -14,6 +14,7 @@ public:
         rows << QString(reinterpret_cast<const QChar*>(units.data()), qsizetype(units.size()));
         ++utf16Rows;
     }
+    std::uint64_t rowsReceived() const override { return std::uint64_t(rows.size()); }
 
     QStringList rows;
     int utf16Rows = 0;

@@ -20,11 +20,13 @@ public:
     QList<PointerShape> history;
 };
 
-// A yield that runs whatever the test wants to happen "meanwhile".
+// A yield that runs whatever the test wants to happen "meanwhile". Every yield lets events
+// through, as far as the window can tell.
 class FakeEventQueue : public EventQueue {
 public:
     void yield() override {
         ++yields;
+        beforeEvents();
         if (onYield)
             onYield(yields);
     }

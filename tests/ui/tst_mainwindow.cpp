@@ -286,8 +286,10 @@ private Q_SLOTS:
             }
         };
         QTest::mouseClick(window.button(7), Qt::LeftButton);
-        QCOMPARE(seen, QList<PointerShape>(6, PointerShape::Hourglass));
-        QCOMPARE(shown, QList<Qt::CursorShape>(6, Qt::WaitCursor));
+        // At least the yield before each file; the run yields within each file as well.
+        QVERIFY(seen.size() >= 6);
+        QCOMPARE(seen, QList<PointerShape>(seen.size(), PointerShape::Hourglass));
+        QCOMPARE(shown, QList<Qt::CursorShape>(shown.size(), Qt::WaitCursor));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
         QCOMPARE(rowsOf(window.results()),
                  (QStringList{QStringLiteral("abcde"), QStringLiteral("ijklm")}));

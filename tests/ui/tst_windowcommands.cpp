@@ -9,6 +9,7 @@
 #include "tests/ui/WindowRig.h"
 #include "ui/SettingsPanel.h"
 
+#include <QAction>
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -438,6 +439,98 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < results.store().size(); ++i)
             nonBlank += results.store().text(i).trimmed().isEmpty() ? 0 : 1;
         QVERIFY(nonBlank > 10);
+    }
+
+    // The results list's context menu and keys on rows A to E, some checked ("x"), the rows
+    // `select` selected by Ctrl-clicks.
+    void resultsMenuAndKeys_data() {
+        QTest::addColumn<QString>("checks");
+        QTest::addColumn<QList<int>>("select");
+        QTest::addColumn<QString>("act"); // a menu entry's text, or keys
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("checksAfter");
+        QTest::addColumn<QString>("clipboard");
+        const QString untouched = QStringLiteral("(previous content)");
+        const QList<int> none, bd{1, 3}, ace{0, 2, 4}, ab{0, 1};
+        QTest::newRow("check all") << "x-x--" << bd << "Check All"
+                                   << "ABCDE"
+                                   << "xxxxx" << untouched;
+        QTest::newRow("uncheck all") << "x-x--" << none << "Uncheck All"
+                                     << "ABCDE"
+                                     << "-----" << untouched;
+        QTest::newRow("invert checks") << "x-x--" << bd << "Invert Checks"
+                                       << "ABCDE"
+                                       << "-x-xx" << untouched;
+        QTest::newRow("remove selected rows") << "x-x--" << bd << "Remove Selected Rows"
+                                              << "ACE"
+                                              << "xx-" << untouched;
+        QTest::newRow("remove unchecked rows") << "x-x-x" << bd << "Remove Unchecked Rows"
+                                               << "ACE"
+                                               << "xxx" << untouched;
+        QTest::newRow("copy selected rows") << "x-x--" << ace << "Copy Selected Rows"
+                                            << "ABCDE"
+                                            << "x-x--" << QStringLiteral("A\r\nC\u00e9\r\nE\r\n");
+        QTest::newRow("Space") << "x-x--" << ab << "Space"
+                               << "ABCDE"
+                               << "-xx--" << untouched;
+        QTest::newRow("Delete") << "x-x--" << bd << "Delete"
+                                << "ACE"
+                                << "xx-" << untouched;
+        QTest::newRow("Ctrl+A, Delete") << "x-x--" << none << "Ctrl+A Delete"
+                                        << ""
+                                        << "" << untouched;
+        QTest::newRow("Ctrl+C") << "x-x--" << bd << "Ctrl+C"
+                                << "ABCDE"
+                                << "x-x--" << QStringLiteral("BB\r\nDDDD\r\n");
+    }
+    void resultsMenuAndKeys() {
+        QFETCH(QString, checks);
+        QFETCH(QList<int>, select);
+        QFETCH(QString, act);
+        QFETCH(QString, rows);
+        QFETCH(QString, checksAfter);
+        QFETCH(QString, clipboard);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        // Rows of different lengths, one not ASCII: what is left must be each row's own text.
+        const QStringList texts{QStringLiteral("A"), QStringLiteral("BB"),
+                                QStringLiteral("C\u00e9"), QStringLiteral("DDDD"),
+                                QStringLiteral("E")};
+        ResultsModel& results = window.results();
+        for (int i = 0; i < texts.size(); ++i) {
+            results.appendUtf8Row(texts[i].toStdString());
+            results.store().setChecked(i, checks[i] == u'x');
+        }
+        results.flush();
+        auto* list = rig.control<ResultsListView>(QStringLiteral("ListView2"));
+        for (int row : select)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualRect(results.index(row, 0)).center());
+
+        if (act == QStringLiteral("Space"))
+            QTest::keyClick(list, Qt::Key_Space);
+        else if (act.startsWith(QStringLiteral("Ctrl+A")))
+            QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        if (act.endsWith(QStringLiteral("Delete")))
+            QTest::keyClick(list, Qt::Key_Delete);
+        else if (act == QStringLiteral("Ctrl+C"))
+            QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        for (QAction* action : list->actions())
+            if (action->text() == act)
+                action->trigger();
+
+        QString rowsLeft, checksLeft;
+        for (qsizetype i = 0; i < results.store().size(); ++i) {
+            rowsLeft += results.store().text(i).left(1);
+            checksLeft += results.store().isChecked(i) ? u'x' : u'-';
+        }
+        QCOMPARE(rowsLeft, rows);
+        QCOMPARE(checksLeft, checksAfter);
+        for (qsizetype i = 0; i < results.store().size(); ++i)
+            QVERIFY(texts.contains(results.store().text(i)));
+        QCOMPARE(results.rowCount(), int(rows.size())); // the view knows every row left
+        QCOMPARE(rig.clipboard.text, clipboard);
+        QVERIFY(rig.boxes.shown.isEmpty());
     }
 
     // While a long command yields, the mouse crosses the buttons: the hourglass stays.
