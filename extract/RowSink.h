@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <cstdint>
 #include <string_view>
 
 // Where extracted rows go, in order, the moment they are found. A row comes as well-formed UTF-8
@@ -13,4 +16,14 @@ public:
     virtual void appendUtf16Row(std::u16string_view units) = 0;
     // The run is over, also when it stopped early: a receiver that holds rows back shows them now.
     virtual void endOfRun() {}
+
+    // The rows that follow come from the file at `path` (as listed), until the next call.
+    virtual void beginFile(const QString& path) { (void)path; }
+    // The rows that follow come from this line of their file, 1 for the first; 0 when unknown.
+    // Set before each line is cut: a plain store, so that a line costs no call for it.
+    void setSourceLine(std::int64_t line) { m_sourceLine = line; }
+    std::int64_t sourceLine() const { return m_sourceLine; }
+
+private:
+    std::int64_t m_sourceLine = 0;
 };
