@@ -1,6 +1,7 @@
 // What the results list costs with very many rows: appending through the model, showing them,
 // scrolling, removing one row, the context menu's and the keys' work on every row (checks,
-// copying, removing many rows at once) and clearing. Not a test: figures to read.
+// copying, removing many rows at once) and clearing. Each row carries the file and line it came
+// from. Not a test: figures to read.
 //
 //   tessaly-results-bench [ROWS [BATCH]]   (default 10000000 rows; runs on the offscreen platform)
 //
@@ -65,6 +66,11 @@ int main(int argc, char** argv) {
     std::u16string wide;
     qsizetype textBytes = 0;
     for (qsizetype i = 0; i < rows; ++i) {
+        // Each row carries its file and line, as an extraction's rows do: a new file every
+        // hundred thousand rows, the line numbers running on.
+        if (i % 100000 == 0)
+            model.beginFile(QStringLiteral("/data/input/file-%1.txt").arg(i / 100000));
+        model.setSourceLine(i + 1);
         text = std::to_string(i % 97); // about ten characters: "42-1234567"
         text += '-';
         text += std::to_string(i);

@@ -12,6 +12,8 @@ enum class Option {
     Delimiter,
     Other,
     Comma,
+    WithFileName,
+    LineNumber,
     Output,
     Help,
 };
@@ -32,6 +34,8 @@ constexpr std::array<OptionInfo, OptionCount> Options = {{
     {"--delimiter", 0, Option::Delimiter, true},
     {"--other", 0, Option::Other, true},
     {"--comma", 0, Option::Comma, false},
+    {"--with-filename", 'H', Option::WithFileName, false},
+    {"--line-number", 'n', Option::LineNumber, false},
     {"--output", 'o', Option::Output, true},
     {"--help", 'h', Option::Help, false},
 }};
@@ -93,52 +97,64 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
             continue;
         }
 
-        const OptionInfo* entry = nullptr;
-        QString name = argument;
-        std::optional<QString> attached;
-        if (argument.startsWith(QLatin1StringView("--"))) {
-            const qsizetype equals = argument.indexOf(QLatin1Char('='));
-            if (equals > 0) {
-                name = argument.left(equals);
-                attached = argument.mid(equals + 1);
-            }
-            entry = findLong(name);
-        } else {
-            name = argument.left(2);
-            entry = findShort(argument[1]);
-            if (argument.size() > 2)
-                attached = argument.mid(2); // -oFILE
-        }
-        if (!entry)
-            return malformed(QStringLiteral("unknown option ") + quoted(name));
-        if (entry->option == Option::Help)
-            return {ParsedCommandLine::Kind::Help, {}, {}};
-
-        QString value;
-        if (entry->takesValue) {
-            if (attached) {
-                value = *attached;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments[++i];
+        // A word of short flags, "-Hn", is taken one flag at a time; a short option that takes
+        // a value takes the rest of the word ("-oFILE", "-Ho FILE").
+        QString word = argument;
+        for (;;) {
+            const OptionInfo* entry = nullptr;
+            QString name = word;
+            std::optional<QString> attached;
+            if (word.startsWith(QLatin1StringView("--"))) {
+                const qsizetype equals = word.indexOf(QLatin1Char('='));
+                if (equals > 0) {
+                    name = word.left(equals);
+                    attached = word.mid(equals + 1);
+                }
+                entry = findLong(name);
             } else {
-                return malformed(QStringLiteral("option ") + quoted(name) +
-                                 QStringLiteral(" needs a value"));
+                name = word.left(2);
+                entry = findShort(word[1]);
+                if (word.size() > 2)
+                    attached = word.mid(2);
             }
-        } else if (attached) {
-            return malformed(QStringLiteral("option ") + quoted(name) +
-                             QStringLiteral(" takes no value"));
-        }
+            if (!entry)
+                return malformed(QStringLiteral("unknown option ") + quoted(name));
+            if (entry->option == Option::Help)
+                return {ParsedCommandLine::Kind::Help, {}, {}};
 
-        const auto slot = std::size_t(entry->option);
-        if (values[slot]) {
-            const QString first = spelled[slot] == name
-                                      ? quoted(name)
-                                      : quoted(spelled[slot]) + QStringLiteral(" (") +
-                                            quoted(name) + QLatin1Char(')');
-            return malformed(QStringLiteral("option ") + first + QStringLiteral(" given twice"));
+            QString value;
+            bool moreFlags = false;
+            if (entry->takesValue) {
+                if (attached) {
+                    value = *attached;
+                } else if (i + 1 < arguments.size()) {
+                    value = arguments[++i];
+                } else {
+                    return malformed(QStringLiteral("option ") + quoted(name) +
+                                     QStringLiteral(" needs a value"));
+                }
+            } else if (attached) {
+                if (name.startsWith(QLatin1StringView("--")))
+                    return malformed(QStringLiteral("option ") + quoted(name) +
+                                     QStringLiteral(" takes no value"));
+                moreFlags = true;
+            }
+
+            const auto slot = std::size_t(entry->option);
+            if (values[slot]) {
+                const QString first = spelled[slot] == name
+                                          ? quoted(name)
+                                          : quoted(spelled[slot]) + QStringLiteral(" (") +
+                                                quoted(name) + QLatin1Char(')');
+                return malformed(QStringLiteral("option ") + first +
+                                 QStringLiteral(" given twice"));
+            }
+            values[slot] = value;
+            spelled[slot] = name;
+            if (!moreFlags)
+                break;
+            word = QLatin1Char('-') + *attached;
         }
-        values[slot] = value;
-        spelled[slot] = name;
     }
 
     const auto has = [&](Option o) { return values[std::size_t(o)].has_value(); };
@@ -206,6 +222,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     line.files = files;
     line.layout = has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
+    line.withFileName = has(Option::WithFileName);
+    line.lineNumbers = has(Option::LineNumber);
     if (has(Option::Output))
         line.outputPath = value(Option::Output);
     return parsed;
@@ -249,6 +267,13 @@ Extraction by delimiter (give one):
 Output:
   --comma               write the rows on one line joined by "," (no line end)
                         instead of one row per line followed by CR LF
+  -H, --with-filename   begin each row with the name of its FILE, as given,
+                        and ":"
+  -n, --line-number     begin each row with the number of the line it was
+                        cut from (1 = first line of its FILE) and ":"; with
+                        -H too, the name comes first: FILE:NUMBER:ROW, as
+                        grep writes it. With --comma, the prefix is part of
+                        the row, so the whole is quoted when it needs to be
   -o, --output FILE     write to FILE instead of standard output; a FILE
                         is replaced only once the run has completed and all
                         of the output is written, never left half written
@@ -258,7 +283,8 @@ Output:
   --                    every argument after this one is a FILE
 
 The argument after an option that takes a value is always its value, even when
-it is empty ("") or begins with "-". --opt=TEXT works as well. Texts are taken
+it is empty ("") or begins with "-". --opt=TEXT works as well, and short flags
+may share one word (-Hn). Texts are taken
 exactly as given: nothing is trimmed. Arguments are UTF-8 text (a marker "é" is
 the character U+00E9); an argument that is not valid UTF-8 is refused.
 
@@ -288,5 +314,6 @@ Examples:
   tessaly-extract --start-number 3 --end-number 8 data.txt
   tessaly-extract --start-marker ">" --end-marker "<" page.html -o names.txt
   tessaly-extract --delimiter tab --comma a.tsv b.tsv
+  tessaly-extract -Hn --other ";" *.log
 )");
 }

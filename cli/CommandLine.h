@@ -13,6 +13,8 @@ struct CommandLine {
     ExtractionSettings settings;
     QStringList files; // in the order given
     RowLayout layout = RowLayout::Lines;
+    bool withFileName = false;         // -H: "FILE:" before each row
+    bool lineNumbers = false;          // -n: "NUMBER:" before each row (after the FILE)
     std::optional<QString> outputPath; // none: standard output
 };
 

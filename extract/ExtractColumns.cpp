@@ -2,7 +2,7 @@
 
 #include "extract/LineExtraction.h"
 #include "extract/RowSink.h"
-#include "extract/WholeNumber.h"
+#include "extract/SettingsCheck.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
@@ -12,33 +12,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Steps 116 to 156: the warning that ends the run, or nothing when the snapshot passes.
-std::optional<QString> checkPositionSettings(const ExtractionSettings& s, CommandRun& run) {
-    const auto start = s.startRule;
-    const auto end = s.endRule;
-    if (start == EndpointRule::Number && s.startNumber.isEmpty())
-        return RunText::ForgotStartPosition;
-    if (start == EndpointRule::Marker && s.startMarker.isEmpty())
-        return RunText::ForgotStartCharacters;
-    if (end == EndpointRule::Number && s.endNumber.isEmpty())
-        return RunText::ForgotEndPosition;
-    if (end == EndpointRule::Marker && s.endMarker.isEmpty())
-        return RunText::ForgotEndCharacter;
-    if (start == EndpointRule::Number && end == EndpointRule::Number) {
-        // 152: a number that does not convert fails the test, and a failed test lets the
-        // warning under it show.
-        const WholeNumber first = wholeValue(s.startNumber);
-        const WholeNumber last = wholeValue(s.endNumber);
-        if (!first.ok || !last.ok) {
-            run.fail(152, first.ok ? last.error : first.error);
-            return RunText::EndBeforeStart;
-        }
-        if (first.value > last.value)
-            return RunText::EndBeforeStart;
-    }
-    return std::nullopt;
-}
 
 // The whole bytes of the listed files as they stand when the run begins: what "how far" is
 // measured against. A missing file, a folder or a device counts nothing.
@@ -158,13 +131,17 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
 
         const ExtractionSettings settings = m_settings.snapshot(); // 114
         if (settings.method == ExtractionMethod::ByPosition) {
-            if (const auto warning = checkPositionSettings(settings, run)) {
-                services.messages.warn(*warning);
+            const PositionCheck check = checkPositionSettings(settings); // 116 to 156
+            if (check.conversionError)
+                run.fail(152, *check.conversionError);
+            if (check.warning) {
+                services.messages.warn(*check.warning);
                 idle();
                 return RunOutcome::EndedByWarning;
             }
         }
         account->fileBegins();
+        m_results.beginFile(path);
         if (settings.method == ExtractionMethod::ByPosition)
             extractByPosition(path, settings, state, m_results, run, SourceChunkBytes, onChunk);
         else if (settings.method == ExtractionMethod::ByDelimiter) // 258

@@ -297,13 +297,20 @@ private:
 };
 
 template <class Cutter>
-void readAndCut(const QString& path, int readStep, Cutter& cutter, CommandRun& run,
+void readAndCut(const QString& path, int readStep, Cutter& cutter, RowSink& sink, CommandRun& run,
                 std::size_t chunkBytes, const ChunkDone& onChunk) {
+    // Each row carries the number of the line it was cut from (a line handed out again decoded
+    // is still one line).
+    std::int64_t lineNumber = 0;
+    auto numbered = [&](auto line) {
+        sink.setSourceLine(++lineNumber);
+        cutter(line);
+    };
     try {
         if (onChunk)
-            readSourceLines(path, cutter, chunkBytes, onChunk);
+            readSourceLines(path, numbered, chunkBytes, onChunk);
         else
-            readSourceLines(path, cutter, chunkBytes);
+            readSourceLines(path, numbered, chunkBytes);
     } catch (const StepFailure& failure) {
         run.fail(readStep, failure.description);
     } catch (const std::bad_alloc&) {
@@ -630,27 +637,10 @@ private:
     std::u16string m_wide;
 };
 
-} // namespace
-
-void extractByPosition(const QString& path, const ExtractionSettings& settings,
-                       ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                       std::size_t chunkBytes, const ChunkDone& onChunk) {
-    if (!settings.startRule || !settings.endRule)
-        return; // the file is not read
-    const bool startNumber = *settings.startRule == EndpointRule::Number;
-    const bool endNumber = *settings.endRule == EndpointRule::Number;
-    const PositionCase which =
-        startNumber ? (endNumber ? PositionCase::NumberNumber : PositionCase::NumberMarker)
-                    : (endNumber ? PositionCase::MarkerNumber : PositionCase::MarkerMarker);
-    static constexpr int readStep[] = {158, 178, 206, 232};
-    PositionCutter cutter(which, settings, state, sink, run);
-    readAndCut(path, readStep[int(which)], cutter, run, chunkBytes, onChunk);
-}
-
-void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
-                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                        std::size_t chunkBytes, const ChunkDone& onChunk) {
-    if (settings.delimiter) { // 260 to 278
+// Steps 260 to 278: the separator of the snapshot's choice; with no choice, the one in effect
+// stays.
+void setSeparator(const ExtractionSettings& settings, ExtractionRunState& state) {
+    if (settings.delimiter) {
         switch (*settings.delimiter) {
         case DelimiterChoice::Space:
             state.separator = QStringLiteral(" ");
@@ -669,6 +659,70 @@ void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
             break;
         }
     }
+}
+
+// The case of the snapshot's two rules, or nothing when either is not chosen.
+std::optional<PositionCase> positionCase(const ExtractionSettings& settings) {
+    if (!settings.startRule || !settings.endRule)
+        return std::nullopt;
+    const bool startNumber = *settings.startRule == EndpointRule::Number;
+    const bool endNumber = *settings.endRule == EndpointRule::Number;
+    return startNumber ? (endNumber ? PositionCase::NumberNumber : PositionCase::NumberMarker)
+                       : (endNumber ? PositionCase::MarkerNumber : PositionCase::MarkerMarker);
+}
+
+} // namespace
+
+void extractByPosition(const QString& path, const ExtractionSettings& settings,
+                       ExtractionRunState& state, RowSink& sink, CommandRun& run,
+                       std::size_t chunkBytes, const ChunkDone& onChunk) {
+    const auto which = positionCase(settings);
+    if (!which)
+        return; // the file is not read
+    static constexpr int readStep[] = {158, 178, 206, 232};
+    PositionCutter cutter(*which, settings, state, sink, run);
+    readAndCut(path, readStep[int(*which)], cutter, sink, run, chunkBytes, onChunk);
+}
+
+void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
+                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
+                        std::size_t chunkBytes, const ChunkDone& onChunk) {
+    setSeparator(settings, state);
     DelimiterCutter cutter(state.separator, sink);
-    readAndCut(path, 280, cutter, run, chunkBytes, onChunk);
+    readAndCut(path, 280, cutter, sink, run, chunkBytes, onChunk);
+}
+
+struct SnapshotCutter::Impl {
+    Impl(const ExtractionSettings& settings, RowSink& sink, CommandRun& run) {
+        if (settings.method == ExtractionMethod::ByPosition) {
+            if (const auto which = positionCase(settings))
+                position.emplace(*which, settings, state, sink, run);
+        } else if (settings.method == ExtractionMethod::ByDelimiter) {
+            setSeparator(settings, state);
+            delimiter.emplace(state.separator, sink);
+        }
+    }
+    template <class Line> void cut(Line line) {
+        if (position)
+            (*position)(line);
+        else if (delimiter)
+            (*delimiter)(line);
+    }
+
+    ExtractionRunState state;
+    std::optional<PositionCutter> position;
+    std::optional<DelimiterCutter> delimiter;
+};
+
+SnapshotCutter::SnapshotCutter(const ExtractionSettings& settings, RowSink& sink, CommandRun& run)
+    : m_impl(std::make_unique<Impl>(settings, sink, run)) {}
+
+SnapshotCutter::~SnapshotCutter() = default;
+
+void SnapshotCutter::cut(std::string_view bytes) {
+    m_impl->cut(bytes);
+}
+
+void SnapshotCutter::cut(std::u16string_view units) {
+    m_impl->cut(units);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string_view>
 
 class CommandRun;
 class RowSink;
@@ -35,3 +37,24 @@ void extractByPosition(const QString& path, const ExtractionSettings& settings,
 void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
                         ExtractionRunState& state, RowSink& sink, CommandRun& run,
                         std::size_t chunkBytes = SourceChunkBytes, const ChunkDone& onChunk = {});
+
+// Cuts lines one at a time with one snapshot, with the very code the run cuts a file's lines with,
+// for a caller that reads the lines itself: what the preview shows is what a run would append.
+// The run's state starts afresh, as for the first file of a run; nothing is checked first (see
+// SettingsCheck.h). Rows go to `sink`, failed steps to `run`.
+class SnapshotCutter {
+public:
+    SnapshotCutter(const ExtractionSettings& settings, RowSink& sink, CommandRun& run);
+    ~SnapshotCutter();
+    SnapshotCutter(const SnapshotCutter&) = delete;
+    SnapshotCutter& operator=(const SnapshotCutter&) = delete;
+
+    // A line of the system code page, as its bytes (CR and LF already gone).
+    void cut(std::string_view bytes);
+    // A line of UTF-16 input, or any line already decoded.
+    void cut(std::u16string_view units);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 #include <string_view>
 
@@ -17,4 +19,14 @@ public:
     // How many rows the receiver has taken since it was made, whatever became of them since, for
     // a run's account of what each file gave. A receiver that does not count them says 0.
     virtual std::uint64_t rowsReceived() const { return 0; }
+
+    // The rows that follow come from the file at `path` (as listed), until the next call.
+    virtual void beginFile(const QString& path) { (void)path; }
+    // The rows that follow come from this line of their file, 1 for the first; 0 when unknown.
+    // Set before each line is cut: a plain store, so that a line costs no call for it.
+    void setSourceLine(std::int64_t line) { m_sourceLine = line; }
+    std::int64_t sourceLine() const { return m_sourceLine; }
+
+private:
+    std::int64_t m_sourceLine = 0;
 };

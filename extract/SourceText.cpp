@@ -59,6 +59,10 @@ std::size_t SourceFile::read(char* into, std::size_t size) {
     return std::size_t(got);
 }
 
+bool SourceFile::atEnd() const {
+    return !m_file.isOpen() || m_file.pos() >= m_file.size();
+}
+
 QString ReadWholeFile(const QString& path) {
     SourceFile file(path);
     switch (file.kind()) {

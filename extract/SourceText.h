@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -40,6 +41,8 @@ public:
     SourceKind kind() const { return m_kind; }
     // Up to `size` bytes into `into`; 0 at the end of the file.
     std::size_t read(char* into, std::size_t size);
+    // Every byte has been read (or there are none to read).
+    bool atEnd() const;
 
 private:
     QFile m_file;
@@ -188,33 +191,47 @@ struct NoChunkHook {
     void operator()(std::size_t) const {}
 };
 
+inline constexpr std::uint64_t NoByteLimit = ~std::uint64_t(0);
+
 // Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
 // gives: lines of the system code page as its bytes (onLine(std::string_view); a line whose bytes
 // could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
 // input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
 // StepFailure on errors of opening or reading; lines handed out before a read error stay handed
 // out. After each chunk's lines, onChunk(bytes read) runs; what it throws ends the reading there.
+// With a `byteLimit`, no more than that many bytes are read: the lines that lie whole in them are
+// handed out, and the result is false when the file goes on beyond them.
 template <class OnLine, class OnChunk = NoChunkHook>
-void readSourceLines(const QString& path, OnLine&& onLine,
-                     std::size_t chunkBytes = SourceChunkBytes, OnChunk&& onChunk = {}) {
+bool readSourceLines(const QString& path, OnLine&& onLine,
+                     std::size_t chunkBytes = SourceChunkBytes, OnChunk&& onChunk = {},
+                     std::uint64_t byteLimit = NoByteLimit) {
     SourceFile file(path);
+    std::uint64_t left = byteLimit;
+    // The most bytes the next read may ask for; 0 once the limit is reached.
+    auto allowed = [&left](std::size_t wanted) {
+        return left < wanted ? std::size_t(left) : wanted;
+    };
     switch (file.kind()) {
     case SourceKind::Missing:
     case SourceKind::Empty:
-        return;
+        return true;
     case SourceKind::CodePage: {
         source_detail::LineCutter<char> cutter(chunkBytes);
         for (;;) {
             std::size_t room = 0;
             char* into = cutter.space(room);
-            const std::size_t got = file.read(into, room < chunkBytes ? room : chunkBytes);
+            const std::size_t wanted = allowed(room < chunkBytes ? room : chunkBytes);
+            if (wanted == 0 && !file.atEnd())
+                return false; // the line in the buffer may go on: it is not handed out
+            const std::size_t got = wanted ? file.read(into, wanted) : 0;
             if (got == 0)
                 break;
+            left -= got;
             cutter.filled(got, onLine);
             onChunk(got);
         }
         cutter.finish(onLine);
-        return;
+        return true;
     }
     case SourceKind::Utf16LittleEndian:
     case SourceKind::Utf16BigEndian: {
@@ -224,9 +241,13 @@ void readSourceLines(const QString& path, OnLine&& onLine,
         std::vector<char> bytes(chunkUnits * 2 + 1);
         std::size_t pending = 0; // an odd byte carried to the next read
         for (;;) {
-            const std::size_t got = file.read(bytes.data() + pending, chunkUnits * 2);
+            const std::size_t wanted = allowed(chunkUnits * 2);
+            if (wanted == 0 && !file.atEnd())
+                return false;
+            const std::size_t got = wanted ? file.read(bytes.data() + pending, wanted) : 0;
             if (got == 0)
                 break;
+            left -= got;
             const std::size_t total = pending + got;
             const std::size_t units = total / 2;
             std::size_t room = 0;
@@ -240,7 +261,8 @@ void readSourceLines(const QString& path, OnLine&& onLine,
             onChunk(got);
         }
         cutter.finish(onLine); // a last odd byte is dropped
-        return;
+        return true;
     }
     }
+    return true;
 }

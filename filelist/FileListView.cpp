@@ -1,9 +1,16 @@
 #include "filelist/FileListView.h"
 
 #include <QAbstractTableModel>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,12 +35,32 @@ public:
         endInsertRows();
     }
 
-    void removeEntry(int row) {
-        if (row < 0 || row >= rowCount())
+    // Removes the rows of `ranges` (first, last; sorted, apart, not touching). A few blocks go
+    // one at a time, from the bottom up, so the view keeps its place; many scattered ones in one
+    // pass over the list, which then starts afresh in the view.
+    void removeRanges(const std::vector<std::pair<int, int>>& ranges) {
+        if (ranges.empty())
             return;
-        beginRemoveRows({}, row, row);
-        m_entries.removeAt(row);
-        endRemoveRows();
+        constexpr std::size_t FewBlocks = 16;
+        if (ranges.size() <= FewBlocks) {
+            for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+                beginRemoveRows({}, range->first, range->second);
+                m_entries.remove(range->first, range->second - range->first + 1);
+                endRemoveRows();
+            }
+            return;
+        }
+        beginResetModel();
+        QStringList kept;
+        kept.reserve(m_entries.size());
+        int from = 0;
+        for (const auto& [first, last] : ranges) {
+            kept.append(m_entries.mid(from, first - from));
+            from = last + 1;
+        }
+        kept.append(m_entries.mid(from));
+        m_entries = std::move(kept);
+        endResetModel();
     }
 
     void clear() {
@@ -55,6 +82,9 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return m_entries.at(index.row());
+        // A long path is cut off in the column: the whole of it heads the list's own tip.
+        if (role == Qt::ToolTipRole)
+            return m_entries.at(index.row()) + QLatin1Char('\n') + ListToolTip;
         return {};
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -77,6 +107,9 @@ private:
 struct FileListView::Impl {
     explicit Impl(QObject* parent) : model(parent) {}
     FileListModel model;
+    QAction* preview = nullptr;
+    QAction* removeSelected = nullptr;
+    QAction* openFolder = nullptr;
 };
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent), m_impl(new Impl(this)) {
@@ -85,7 +118,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent), m_impl(new Impl
     setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Shift and Ctrl with a click select several entries, Ctrl+A all of them.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The column keeps the width it is given; a long path is read by dragging the divider
@@ -94,6 +128,47 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent), m_impl(new Impl
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setToolTip(ListToolTip);
     setAcceptDrops(false);
+
+    // The keys are the window's (Ctrl+P) and the list's own (Delete): the menu only names them.
+    Impl& d = *m_impl;
+    d.preview =
+        new QAction(FileListText::PreviewWithCurrentSettings + QStringLiteral("\tCtrl+P"), this);
+    d.removeSelected = new QAction(FileListText::RemoveSelected + QStringLiteral("\tDel"), this);
+    d.openFolder = new QAction(FileListText::OpenContainingFolder, this);
+    connect(d.removeSelected, &QAction::triggered, this, [this] {
+        try {
+            RemoveSelectedEntries();
+        } catch (...) {
+            // Removal from the list never shows a message.
+        }
+    });
+
+    // The commands are offered only when there is something for them to work on.
+    auto changed = [this] {
+        const bool highlighted = currentEntryRow() >= 0;
+        m_impl->preview->setEnabled(EntryCount() > 0);
+        m_impl->removeSelected->setEnabled(highlighted);
+        m_impl->openFolder->setEnabled(highlighted);
+        emit highlightChanged();
+    };
+    changed();
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, changed);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, changed);
+    connect(&d.model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&d.model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&d.model, &QAbstractItemModel::modelReset, this, changed);
+}
+
+QAction* FileListView::previewAction() const {
+    return m_impl->preview;
+}
+
+QAction* FileListView::removeSelectedAction() const {
+    return m_impl->removeSelected;
+}
+
+QAction* FileListView::openFolderAction() const {
+    return m_impl->openFolder;
 }
 
 FileListView::~FileListView() {
@@ -111,7 +186,40 @@ void FileListView::AppendEntries(const QStringList& texts) {
 }
 
 void FileListView::RemoveCurrentEntry() {
-    m_impl->model.removeEntry(currentEntryRow());
+    const int row = currentEntryRow();
+    if (row >= 0)
+        removeRanges({{row, row}});
+}
+
+void FileListView::RemoveSelectedEntries() {
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return;
+    // The selection's blocks, not its rows one by one: all of ten million entries are one block.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (range.isValid())
+            ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    }
+    removeRanges(merged);
+}
+
+void FileListView::removeRanges(const std::vector<std::pair<int, int>>& ranges) {
+    if (ranges.empty())
+        return;
+    m_impl->model.removeRanges(ranges);
+    // Delete pressed again goes on with the entry that took the first removed one's place (the
+    // one above it at the end).
+    const int count = EntryCount();
+    if (count > 0)
+        setCurrentIndex(m_impl->model.index(std::min(ranges.front().first, count - 1), 0));
 }
 
 void FileListView::ClearEntries() {
@@ -137,6 +245,13 @@ void FileListView::setColumnWidthTwips(int twips) {
     setColumnWidth(0, qRound(twips * logicalDpiX() / 1440.0));
 }
 
+std::optional<QString> FileListView::highlightedEntry() const {
+    const int row = currentEntryRow();
+    if (row < 0)
+        return std::nullopt;
+    return m_impl->model.entries().at(row);
+}
+
 int FileListView::currentEntryRow() const {
     // The entry that would be removed is the one the user sees highlighted: a focus frame
     // alone (after tabbing into the list) does not make an entry current.
@@ -146,8 +261,13 @@ int FileListView::currentEntryRow() const {
     const QModelIndex current = currentIndex();
     if (current.isValid() && selection->isRowSelected(current.row(), {}))
         return current.row();
-    const QModelIndexList rows = selection->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    // The topmost selected entry, found from the selection's blocks: asking for its rows one by
+    // one would make millions of them.
+    int first = -1;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (range.isValid() && (first < 0 || range.top() < first))
+            first = range.top();
+    return first;
 }
 
 void FileListView::removeCurrentEntryQuietly() {
@@ -160,7 +280,11 @@ void FileListView::removeCurrentEntryQuietly() {
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete) {
-        removeCurrentEntryQuietly();
+        try {
+            RemoveSelectedEntries();
+        } catch (...) {
+            // Removal from the list never shows a message.
+        }
         event->accept();
         return;
     }
@@ -168,7 +292,21 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex clicked = indexAt(event->position().toPoint());
     QTreeView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        removeCurrentEntryQuietly();
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The entry double-clicked goes, whatever else is selected (a Ctrl double-click may have
+    // just unselected it); off the entries, the highlighted one, as always.
+    if (clicked.isValid()) {
+        removeRanges({{clicked.row(), clicked.row()}});
+        return;
+    }
+    removeCurrentEntryQuietly();
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu::exec({m_impl->preview, m_impl->removeSelected, m_impl->openFolder}, event->globalPos(),
+                nullptr, this);
+    event->accept();
 }

@@ -29,6 +29,12 @@ constexpr int PixelHeadroom = 1 << 20;
 
 } // namespace
 
+QString ResultsText::sourceTip(const RowStore::Source& source) {
+    if (source.line <= 0)
+        return source.path;
+    return source.path + QStringLiteral("\nLine ") + QString::number(source.line);
+}
+
 struct ResultsModel::Impl {
     RowStore store;
     int shown = 0; // rows the view has been told about: always the first `shown` of the store
@@ -55,12 +61,14 @@ const RowStore& ResultsModel::store() const {
 }
 
 void ResultsModel::appendUtf8Row(std::string_view bytes) {
+    m_impl->store.setSourceLine(sourceLine());
     m_impl->store.appendUtf8Row(bytes);
     ++m_impl->received;
     scheduleFlush();
 }
 
 void ResultsModel::appendUtf16Row(std::u16string_view units) {
+    m_impl->store.setSourceLine(sourceLine());
     m_impl->store.appendUtf16Row(units);
     ++m_impl->received;
     scheduleFlush();
@@ -68,6 +76,17 @@ void ResultsModel::appendUtf16Row(std::u16string_view units) {
 
 std::uint64_t ResultsModel::rowsReceived() const {
     return m_impl->received;
+}
+
+void ResultsModel::beginFile(const QString& path) {
+    m_impl->store.beginFile(path);
+}
+
+void ResultsModel::endOfRun() {
+    // Rows added later by other means came from no file.
+    m_impl->store.beginFile(QString());
+    setSourceLine(0);
+    flush();
 }
 
 void ResultsModel::scheduleFlush() {
@@ -175,6 +194,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return m_impl->store.text(index.row());
     case Qt::CheckStateRole:
         return int(m_impl->store.isChecked(index.row()) ? Qt::Checked : Qt::Unchecked);
+    case Qt::ToolTipRole:
+        // Where the row was found, above the list's own tip.
+        if (const auto source = m_impl->store.source(index.row()))
+            return ResultsText::sourceTip(*source) + QLatin1Char('\n') + ListToolTip;
+        return {};
     default:
         return {};
     }

@@ -41,7 +41,8 @@ public:
     void appendUtf16Row(std::u16string_view units) override;
     // Shows the rows appended since the last flush; runs by itself when the event loop runs.
     void flush();
-    void endOfRun() override { flush(); }
+    void endOfRun() override;
+    void beginFile(const QString& path) override;
 
     void removeRow(qsizetype index); // 0-based, rows below move up; no such row: nothing
     void clearRows();
@@ -127,3 +128,8 @@ private:
     Clipboard* m_clipboard = nullptr;
     std::array<QAction*, ResultsActionCount> m_actions{};
 };
+
+namespace ResultsText {
+// The first lines of a row's tool tip: the path of the file it was found in, then "Line 12".
+QString sourceTip(const RowStore::Source& source);
+} // namespace ResultsText

@@ -14,6 +14,13 @@ constexpr std::uint64_t CheckedBit = 1;
 constexpr std::uint64_t WideBit = 2; // some character is not ASCII
 constexpr int OffsetShift = 2;
 
+// The source word: the line number in the low bits, exact up to about a trillion lines (a file of
+// a terabyte at least); above them the file's place in the path table plus one, for some sixteen
+// million files. Beyond either, that part reads as not known.
+constexpr int LineBits = 40;
+constexpr std::uint64_t LineMask = (std::uint64_t(1) << LineBits) - 1;
+constexpr std::uint64_t FileLimit = (std::uint64_t(1) << (64 - LineBits)) - 1;
+
 } // namespace
 
 qsizetype RowStore::size() const {
@@ -21,7 +28,7 @@ qsizetype RowStore::size() const {
 }
 
 std::size_t RowStore::rowBegin(qsizetype index) const {
-    return static_cast<std::size_t>(m_rows[static_cast<std::size_t>(index)] >> OffsetShift);
+    return static_cast<std::size_t>(m_rows[static_cast<std::size_t>(index)].word >> OffsetShift);
 }
 
 std::size_t RowStore::rowEnd(qsizetype index) const {
@@ -29,8 +36,34 @@ std::size_t RowStore::rowEnd(qsizetype index) const {
 }
 
 void RowStore::pushRow(std::size_t offset, bool wide) {
-    m_rows.pushReserved((static_cast<std::uint64_t>(offset) << OffsetShift) | CheckedBit |
-                        (wide ? WideBit : 0));
+    const auto line = static_cast<std::uint64_t>(sourceLine());
+    m_rows.pushReserved(
+        {(static_cast<std::uint64_t>(offset) << OffsetShift) | CheckedBit | (wide ? WideBit : 0),
+         m_fileBits | (line <= LineMask ? line : 0)});
+}
+
+void RowStore::beginFile(const QString& path) {
+    m_currentPath = path;
+    m_fileBits = 0;
+    if (path.isNull())
+        return;
+    auto at = m_pathIndex.constFind(path);
+    if (at == m_pathIndex.cend()) {
+        if (std::uint64_t(m_paths.size()) >= FileLimit)
+            return;
+        at = m_pathIndex.insert(path, std::uint32_t(m_paths.size()));
+        m_paths.append(path);
+    }
+    m_fileBits = (std::uint64_t(*at) + 1) << LineBits;
+}
+
+std::optional<RowStore::Source> RowStore::source(qsizetype index) const {
+    Q_ASSERT(index >= 0 && index < size());
+    const std::uint64_t word = m_rows[static_cast<std::size_t>(index)].source;
+    const std::uint64_t file = word >> LineBits;
+    if (file == 0)
+        return std::nullopt;
+    return Source{m_paths.at(qsizetype(file - 1)), std::int64_t(word & LineMask)};
 }
 
 void RowStore::appendUtf8Row(std::string_view bytes) {
@@ -62,7 +95,7 @@ void RowStore::appendText(const QString& text) {
 QString RowStore::text(qsizetype index) const {
     Q_ASSERT(index >= 0 && index < size());
     const std::string_view row = bytes(index);
-    if ((m_rows[static_cast<std::size_t>(index)] & WideBit) == 0)
+    if ((m_rows[static_cast<std::size_t>(index)].word & WideBit) == 0)
         return QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size()));
     return CodePage::decode(row);
 }
@@ -70,19 +103,19 @@ QString RowStore::text(qsizetype index) const {
 qsizetype RowStore::textLength(qsizetype index) const {
     Q_ASSERT(index >= 0 && index < size());
     const std::string_view row = bytes(index);
-    if ((m_rows[static_cast<std::size_t>(index)] & WideBit) == 0)
+    if ((m_rows[static_cast<std::size_t>(index)].word & WideBit) == 0)
         return static_cast<qsizetype>(row.size());
     return static_cast<qsizetype>(CodePage::utf16Length(row));
 }
 
 bool RowStore::isChecked(qsizetype index) const {
     Q_ASSERT(index >= 0 && index < size());
-    return (m_rows[static_cast<std::size_t>(index)] & CheckedBit) != 0;
+    return (m_rows[static_cast<std::size_t>(index)].word & CheckedBit) != 0;
 }
 
 void RowStore::setChecked(qsizetype index, bool checked) {
     Q_ASSERT(index >= 0 && index < size());
-    auto& word = m_rows[static_cast<std::size_t>(index)];
+    auto& word = m_rows[static_cast<std::size_t>(index)].word;
     word = checked ? (word | CheckedBit) : (word & ~CheckedBit);
 }
 
@@ -103,33 +136,33 @@ void RowStore::remove(qsizetype index) {
     m_rows.erase(i, 1);
     if (gone != 0) {
         const std::uint64_t shift = static_cast<std::uint64_t>(gone) << OffsetShift;
-        std::uint64_t* words = m_rows.data();
+        Row* rows = m_rows.data();
         for (std::size_t j = i, n = m_rows.size(); j < n; ++j)
-            words[j] -= shift;
+            rows[j].word -= shift;
     }
 }
 
 void RowStore::setAllChecked(bool checked) {
-    std::uint64_t* words = m_rows.data();
+    Row* rows = m_rows.data();
     const std::size_t n = m_rows.size();
     if (checked)
         for (std::size_t i = 0; i < n; ++i)
-            words[i] |= CheckedBit;
+            rows[i].word |= CheckedBit;
     else
         for (std::size_t i = 0; i < n; ++i)
-            words[i] &= ~CheckedBit;
+            rows[i].word &= ~CheckedBit;
 }
 
 void RowStore::invertChecks(RowRange rows) {
     const auto first = static_cast<std::size_t>(std::max<qsizetype>(rows.first, 0));
     const auto end = static_cast<std::size_t>(std::min(rows.last + 1, size()));
-    std::uint64_t* words = m_rows.data();
+    Row* all = m_rows.data();
     for (std::size_t i = first; i < end; ++i)
-        words[i] ^= CheckedBit;
+        all[i].word ^= CheckedBit;
 }
 
 template <class Keep> void RowStore::keepOnly(Keep keep) {
-    std::uint64_t* words = m_rows.data();
+    Row* rows = m_rows.data();
     char* arena = m_arena.data();
     const std::size_t n = m_rows.size();
     std::size_t kept = 0;    // rows kept so far, and the next slot for one
@@ -144,15 +177,15 @@ template <class Keep> void RowStore::keepOnly(Keep keep) {
         runBytes = 0;
     };
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t word = words[i]; // slots up to i may be overwritten; i + 1 is not yet
-        const std::size_t begin = static_cast<std::size_t>(word >> OffsetShift);
+        const Row row = rows[i]; // slots up to i may be overwritten; i + 1 is not yet
+        const std::size_t begin = static_cast<std::size_t>(row.word >> OffsetShift);
         const std::size_t end =
-            i + 1 < n ? static_cast<std::size_t>(words[i + 1] >> OffsetShift) : m_arena.size();
-        if (keep(i, word)) {
+            i + 1 < n ? static_cast<std::size_t>(rows[i + 1].word >> OffsetShift) : m_arena.size();
+        if (keep(i, row.word)) {
             if (runBytes == 0)
                 runBegin = begin;
             runBytes += end - begin;
-            words[kept++] = word - (removedBytes << OffsetShift);
+            rows[kept++] = {row.word - (removedBytes << OffsetShift), row.source};
         } else {
             moveRun();
             removedBytes += end - begin;
@@ -180,8 +213,20 @@ void RowStore::removeUnchecked() {
 void RowStore::clear() {
     m_arena.release();
     m_rows.release();
+    // No row points into the table any more; the file a run is cutting (rows may be cleared
+    // while it yields) goes on giving rows, so it is entered again.
+    m_paths.clear();
+    m_pathIndex.clear();
+    m_fileBits = 0;
+    if (!m_currentPath.isNull())
+        beginFile(QString(m_currentPath));
 }
 
 std::size_t RowStore::memoryUsed() const {
-    return sizeof(*this) + m_arena.capacity() + m_rows.capacity() * sizeof(std::uint64_t);
+    std::size_t paths = 0;
+    // The table and the index's key share each path's characters.
+    for (const QString& path : m_paths)
+        paths += 2 * sizeof(QString) + std::size_t(path.capacity()) * sizeof(QChar) +
+                 sizeof(std::uint32_t);
+    return sizeof(*this) + m_arena.capacity() + m_rows.capacity() * sizeof(Row) + paths;
 }

@@ -3,9 +3,12 @@
 #include "extract/RowSink.h"
 #include "results/TrivialBuffer.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +19,20 @@ struct RowRange {
     friend bool operator==(const RowRange&, const RowRange&) = default;
 };
 
-// The rows of the results list, compactly: one arena of row bytes and one 64-bit word per row
-// (offset and flags), so tens of millions of rows cost little beyond their text. Every row is
-// kept as the bytes the output files hold: well-formed UTF-8, a UTF-16 row's lone surrogates
-// turned into U+FFFD as it arrives.
+// The rows of the results list, compactly: one arena of row bytes and two 64-bit words per row
+// (offset and flags; where it came from), so tens of millions of rows cost little beyond their
+// text. Every row is kept as the bytes the output files hold: well-formed UTF-8, a UTF-16 row's
+// lone surrogates turned into U+FFFD as it arrives. The files rows come from are kept once each,
+// in a table the rows point into.
 // Indices are 0-based here; the commands' 1-based row numbers are theirs to translate.
 class RowStore : public RowSink {
 public:
+    // Where a row was found: the file's path as it was listed, and the 1-based line number.
+    struct Source {
+        QString path;
+        std::int64_t line = 0; // 0: not known
+    };
+
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
 
@@ -30,6 +40,12 @@ public:
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
     void appendText(const QString& text);
+    // The rows appended from now on come from the file at `path`, at the line set with
+    // setSourceLine. Before the first call, and after one with a null path, rows have no source.
+    void beginFile(const QString& path) override;
+
+    // Where the row was found; nothing for a row that came from no file.
+    std::optional<Source> source(qsizetype index) const;
 
     QString text(qsizetype index) const;
     qsizetype textLength(qsizetype index) const; // in UTF-16 code units
@@ -54,6 +70,13 @@ public:
     std::size_t memoryUsed() const;
 
 private:
+    // One row: its offset in the arena above two flag bits, and its source: the file's place in
+    // the path table (plus one, 0 for none) above the line number.
+    struct Row {
+        std::uint64_t word;
+        std::uint64_t source;
+    };
+
     // Each row owns the arena bytes from its offset to the next row's offset.
     std::size_t rowBegin(qsizetype index) const;
     std::size_t rowEnd(qsizetype index) const;
@@ -62,5 +85,10 @@ private:
     template <class Keep> void keepOnly(Keep keep);
 
     TrivialBuffer<char> m_arena;
-    TrivialBuffer<std::uint64_t> m_rows;
+    TrivialBuffer<Row> m_rows;
+    // Every file rows came from, each once, and where it stands in the table.
+    QStringList m_paths;
+    QHash<QString, std::uint32_t> m_pathIndex;
+    QString m_currentPath;        // null before the first file
+    std::uint64_t m_fileBits = 0; // the current file's part of the source word
 };

@@ -6,6 +6,7 @@
 #include "filelist/FileDrop.h"
 #include "filelist/FileListView.h"
 #include "filelist/LoadSamples.h"
+#include "filelist/OpenContainingFolder.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "results/ClearResults.h"
@@ -19,6 +20,7 @@
 #include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
+#include "ui/PreviewWindow.h"
 #include "ui/ProgressCaption.h"
 #include "ui/RememberingFileDialog.h"
 #include "ui/SettingsKeys.h"
@@ -38,6 +40,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 namespace {
 
@@ -128,6 +131,20 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
     for (int number = 1; number <= int(m_commands.size()); ++number)
         connect(button(number), &QPushButton::clicked, this,
                 [this, number] { m_commands[std::size_t(number - 1)]->start(); });
+
+    // The preview, from the file list's menu and from anywhere in the window with Ctrl+P; it
+    // follows the settings and the highlighted file.
+    connect(m_fileList->previewAction(), &QAction::triggered, this, &MainWindow::showPreview);
+    auto* previewKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(previewKey, &QShortcut::activated, this, &MainWindow::showPreview);
+    auto follow = [this] {
+        if (m_preview)
+            m_preview->scheduleUpdate();
+    };
+    connect(m_settingsPanel, &SettingsPanel::settingsChanged, this, follow);
+    connect(m_fileList, &FileListView::highlightChanged, this, follow);
+    connect(m_fileList->openFolderAction(), &QAction::triggered, this,
+            [this] { m_openFolder->start(); });
 
     // Learn every control's own pointer while none is hovered.
     m_pointer.setPointer(PointerShape::Default);
@@ -316,6 +333,28 @@ void MainWindow::createCommands() {
     // The question about opening the folder waits in an event loop of its own.
     set(11, std::make_unique<LoadSamples>(s, QStringLiteral("PushButton11_Click"), append,
                                           sampleControls, m_programFolder, &m_samples));
+    m_openFolder = std::make_unique<OpenContainingFolder>(
+        s, QStringLiteral("ListView1_OpenContainingFolder"), *m_fileList);
+}
+
+void MainWindow::showPreview() {
+    if (!m_preview) {
+        m_preview = new PreviewWindow(
+            *m_settingsPanel,
+            [this]() -> std::optional<QString> {
+                if (auto highlighted = m_fileList->highlightedEntry())
+                    return highlighted;
+                if (m_fileList->EntryCount() > 0)
+                    return m_fileList->EntryText(1);
+                return std::nullopt;
+            },
+            this);
+    }
+    if (m_preview->isVisible())
+        m_preview->updateNow();
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
 }
 
 void MainWindow::PushButton7_Click() {
@@ -342,6 +381,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_splash->hide();
+    if (m_preview)
+        m_preview->hide();
     event->accept();
     emit ending();
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class FileListView;
+class PreviewWindow;
 class QPushButton;
 class ResultsListView;
 class ResultsModel;
@@ -42,6 +43,12 @@ public:
 
     // The command behind "Extract Columns From File(s)".
     void PushButton7_Click();
+
+    // "Preview With Current Settings" (Ctrl+P, the file list's menu): shows the preview window,
+    // made the first time.
+    void showPreview();
+    // The preview window, once it has been shown.
+    PreviewWindow* preview() const { return m_preview; }
 
     WindowPointer& windowPointer() { return m_pointer; }
     FileListView& fileList() { return *m_fileList; }
@@ -95,6 +102,9 @@ private:
     // The command behind each button, PushButton1 .. PushButton11.
     std::array<std::unique_ptr<Command>, 11> m_commands;
     std::unique_ptr<Splash> m_splash;
+    PreviewWindow* m_preview = nullptr; // a window of its own, owned as a child
+    // The file list's menu command that opens the folder of the highlighted file.
+    std::unique_ptr<Command> m_openFolder;
     QHash<const QObject*, HoverRule> m_hoverRules;
     // The commands that yield, each refused while it runs; both saves share one gate. (The drop
     // keeps its own.)

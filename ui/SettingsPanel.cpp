@@ -313,9 +313,13 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
         connect(d.optionButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
             if (on)
                 m_impl->selectionStep(n);
+            emit settingsChanged();
         });
     for (int n = 1; n <= 5; ++n)
-        connect(d.textBox(n), &QLineEdit::textChanged, this, [this, n] { m_impl->textStep(n); });
+        connect(d.textBox(n), &QLineEdit::textChanged, this, [this, n] {
+            m_impl->textStep(n);
+            emit settingsChanged();
+        });
     for (int n : {1, 3})
         d.textBox(n)->onFocusLeft = [this, n] { m_impl->numericCheck(n); };
 }

@@ -30,6 +30,11 @@ public:
     QLineEdit* text(int number) const;      // 1..5
     QWidget* frame(int number) const;       // 1..4
 
+signals:
+    // An option button or a text box changed, by the user or by the restore: the snapshot may
+    // read differently now.
+    void settingsChanged();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -109,6 +109,8 @@ private Q_SLOTS:
         writeFile(QStringLiteral("umlaut16.txt"), utf16le(QStringLiteral(u"\uFEFFw\u00FCx\n")));
         writeFile(QStringLiteral("semi.txt"), "abcde;xyz\n");
         writeFile(QStringLiteral("quotes.txt"), "a,b;say \"hi\";c\n");
+        // Line 2 is read by its decoded characters (a stray byte), line 3 gives nothing.
+        writeFile(QStringLiteral("mixed.txt"), "a b\r\n\xE9 c\nx\ny z\n");
     }
 
     void extraction_data() {
@@ -258,6 +260,28 @@ private Q_SLOTS:
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("-o"),
                  QStringLiteral("-"), QStringLiteral("plain.txt")}
             << QByteArray() << S{} << 0;
+        QTest::newRow("-n: the line number first")
+            << S{QStringLiteral("-n"), QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("mixed.txt")}
+            << QByteArray("1:a\r\n1:b\r\n2:\xC3\xA9\r\n2:c\r\n4:y\r\n4:z\r\n") << S{} << 0;
+        QTest::newRow("-H: the file as given first")
+            << S{QStringLiteral("--with-filename"), QStringLiteral("--delimiter"),
+                 QStringLiteral("comma"), QStringLiteral("./csv.txt"), QStringLiteral("wide.txt")}
+            << QByteArray("./csv.txt:1\r\n./csv.txt:2\r\n./csv.txt:3\r\n./csv.txt:4\r\n"
+                          "./csv.txt:5\r\n./csv.txt:6\r\n")
+            << S{} << 0;
+        QTest::newRow("-Hn: file, then line, as grep writes them")
+            << S{QStringLiteral("-Hn"),     QStringLiteral("--start-marker"),
+                 QStringLiteral(">"),       QStringLiteral("--end-marker"),
+                 QStringLiteral("<"),       QStringLiteral("page.html"),
+                 QStringLiteral("wide.txt")}
+            << QByteArray("page.html:1:Price\r\npage.html:2:Cost\r\n") << S{} << 0;
+        QTest::newRow("-nH from utf-16, joined by commas")
+            << S{QStringLiteral("-nH"), QStringLiteral("--comma"), QStringLiteral("--delimiter"),
+                 QStringLiteral("space"), QStringLiteral("wide.txt")}
+            << QByteArray("wide.txt:1:\xEF\xBB\xBFid,wide.txt:1:\xC4\x81,wide.txt:2:b,"
+                          "wide.txt:2:c")
+            << S{} << 0;
 
         QTest::newRow("no file") << S{QStringLiteral("--delimiter"), QStringLiteral("space")}
                                  << QByteArray() << S{QStringLiteral("No files added.")} << 2;
@@ -370,6 +394,10 @@ private Q_SLOTS:
                  QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("plain.txt")}
             << "given twice";
+        QTest::newRow("unknown flag among short flags")
+            << S{QStringLiteral("-Hx"), QStringLiteral("--delimiter"), QStringLiteral("space"),
+                 QStringLiteral("plain.txt")}
+            << "unknown option '-x'";
         QTest::newRow("flag with a value")
             << S{QStringLiteral("--comma=yes"), QStringLiteral("--delimiter"),
                  QStringLiteral("space"), QStringLiteral("plain.txt")}
@@ -404,8 +432,8 @@ private Q_SLOTS:
         QVERIFY(help.startsWith(QStringLiteral("Usage: tessaly-extract")));
         for (const char* word :
              {"--start-number", "--start-marker", "--end-number", "--end-marker", "--delimiter",
-              "--other", "--comma", "--output", "--help", "comma-space", "CR LF", "EF BB BF",
-              "No files added.", "Exit status", "at line"})
+              "--other", "--comma", "--with-filename", "--line-number", "--output", "--help",
+              "comma-space", "CR LF", "EF BB BF", "No files added.", "Exit status", "at line"})
             QVERIFY2(help.contains(QLatin1StringView(word)), word);
     }
 

@@ -198,6 +198,54 @@ private Q_SLOTS:
         QCOMPARE(textsOf(b), QStringList{QStringLiteral(u"\u0101")});
     }
 
+    // Each row keeps its file and line through removals and a clear during a run; each path is
+    // kept once however many rows and runs name it.
+    void sourcesFollowTheirRows() {
+        RowStore store;
+        auto source = [&](qsizetype i) {
+            const auto s = store.source(i);
+            return s ? s->path + u':' + QString::number(s->line) : QStringLiteral("none");
+        };
+        store.appendUtf8Row("before any file");
+        const QString a = QStringLiteral("/data/a.txt");
+        store.beginFile(a);
+        store.setSourceLine(10'000'001);
+        store.appendUtf8Row("past ten million");
+        store.setSourceLine((std::int64_t(1) << 40) - 1);
+        store.appendText(QStringLiteral(u"ā at the last exact line"));
+        store.setSourceLine(std::int64_t(1) << 40);
+        store.appendUtf8Row("beyond it");
+        store.beginFile(QStringLiteral("/data/b.txt"));
+        store.setSourceLine(2);
+        store.appendUtf8Row("b");
+        store.beginFile(QString(a)); // a second run over the same file
+        store.setSourceLine(7);
+        store.appendUtf8Row("a again");
+        QCOMPARE(source(0), QStringLiteral("none"));
+        store.remove(0);
+        QCOMPARE((QStringList{source(0), source(1), source(2), source(3), source(4)}),
+                 (QStringList{QStringLiteral("/data/a.txt:10000001"),
+                              QStringLiteral("/data/a.txt:1099511627775"),
+                              QStringLiteral("/data/a.txt:0"), // not known
+                              QStringLiteral("/data/b.txt:2"), QStringLiteral("/data/a.txt:7")}));
+        QCOMPARE(store.text(1), QStringLiteral(u"\u0101 at the last exact line"));
+        QCOMPARE(store.source(0)->path.constData(), store.source(4)->path.constData());
+        // Many rows removed at once keep the rest's sources as well.
+        store.setChecked(2, false);
+        store.removeUnchecked();
+        store.removeRanges({{0, 0}});
+        QCOMPARE((QStringList{source(0), source(1), source(2)}),
+                 (QStringList{QStringLiteral("/data/a.txt:1099511627775"),
+                              QStringLiteral("/data/b.txt:2"), QStringLiteral("/data/a.txt:7")}));
+
+        store.clear(); // while the run goes on with a.txt
+        store.appendUtf8Row("after the clear");
+        QCOMPARE(source(0), QStringLiteral("/data/a.txt:7"));
+        store.beginFile(QString());
+        store.appendUtf8Row("after the run");
+        QCOMPARE(source(1), QStringLiteral("none"));
+    }
+
     void manyRowsCostLittleBeyondTheirText_data() {
         QTest::addColumn<std::string>("row");
         QTest::newRow("empty rows") << std::string();

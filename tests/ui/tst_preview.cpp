@@ -1,0 +1,197 @@
+#include "filelist/FileListView.h"
+#include "results/ResultsListView.h"
+#include "tests/ui/WindowRig.h"
+#include "ui/PreviewWindow.h"
+#include "ui/SettingsPanel.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+// The preview window, opened from the main window over fakes: what it shows for each method and
+// for settings the run would refuse, and how it follows changes.
+
+namespace {
+
+// "OptionN" selects option N; "TextN=value" types into text box N.
+void applySettings(MainWindow& window, const QStringList& settings) {
+    for (const QString& setting : settings) {
+        if (setting.startsWith(QStringLiteral("Option")))
+            window.settingsPanel().option(setting.mid(6).toInt())->setChecked(true);
+        else
+            window.settingsPanel()
+                .text(setting.mid(4, 1).toInt())
+                ->setText(setting.section(QLatin1Char('='), 1));
+    }
+}
+
+// Each line as "N: line -> [row][row]", or "N: line" when it gives nothing (and is greyed).
+QStringList shownLines(const PreviewWindow& preview) {
+    const QAbstractItemModel& model = *preview.rowsModel();
+    QStringList lines;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QString number = model.headerData(r, Qt::Vertical).toString();
+        const QModelIndex row = model.index(r, 1);
+        if (!number.isEmpty()) {
+            const QModelIndex line = model.index(r, 0);
+            lines << number + QStringLiteral(": ") + line.data().toString();
+            if (!row.data(Qt::UserRole + 1).toBool()) {
+                if (!line.data(Qt::ForegroundRole).isValid())
+                    lines.last() += QStringLiteral(" (not greyed)");
+                continue;
+            }
+            lines.last() += QStringLiteral(" -> ");
+        }
+        lines.last() += u'[' + row.data(Qt::UserRole + 2).toString() + u']';
+    }
+    return lines;
+}
+
+const QByteArray SmallFile("ab,cd,ef\r\n<td>Price</td>\nshort\na, ,b\n");
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void showsTheRowsOfEachLine_data() {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<bool>("fileGone");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("message");
+        using S = QStringList;
+        const QString all = QStringLiteral("from all 5 lines of the file");
+        const S greyed{QStringLiteral("1: ab,cd,ef"), QStringLiteral("2: <td>Price</td>"),
+                       QStringLiteral("3: short"), QStringLiteral("4: a, ,b"),
+                       QStringLiteral("5: ")};
+        QTest::newRow("delimiter: several rows a line, an empty one among them")
+            << S{QStringLiteral("Option6"), QStringLiteral("Option9")} << false
+            << S{QStringLiteral("1: ab,cd,ef -> [ab][cd][ef]"), QStringLiteral("2: <td>Price</td>"),
+                 QStringLiteral("3: short"), QStringLiteral("4: a, ,b -> [a][][b]"),
+                 QStringLiteral("5: ")}
+            << QStringLiteral("6 rows ") + all;
+        QTest::newRow("number and number")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option3"),
+                 QStringLiteral("Text1=2"), QStringLiteral("Text3=3")}
+            << false
+            << S{QStringLiteral("1: ab,cd,ef -> [b,c]"),
+                 QStringLiteral("2: <td>Price</td> -> [td>]"), QStringLiteral("3: short -> [hor]"),
+                 QStringLiteral("4: a, ,b -> [, ,]"), QStringLiteral("5: ")}
+            << QStringLiteral("4 rows ") + all;
+        QTest::newRow("number and marker")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option4"),
+                 QStringLiteral("Text1=1"), QStringLiteral("Text4=,")}
+            << false
+            << S{QStringLiteral("1: ab,cd,ef -> [ab]"), QStringLiteral("2: <td>Price</td>"),
+                 QStringLiteral("3: short"), QStringLiteral("4: a, ,b -> [a]"),
+                 QStringLiteral("5: ")}
+            << QStringLiteral("2 rows ") + all;
+        QTest::newRow("marker and number")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option3"),
+                 QStringLiteral("Text2=>"), QStringLiteral("Text3=5")}
+            << false
+            << S{QStringLiteral("1: ab,cd,ef"), QStringLiteral("2: <td>Price</td> -> [Price]"),
+                 QStringLiteral("3: short"), QStringLiteral("4: a, ,b"), QStringLiteral("5: ")}
+            << QStringLiteral("1 row ") + all;
+        QTest::newRow("marker and marker")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option4"),
+                 QStringLiteral("Text2=,"), QStringLiteral("Text4=,")}
+            << false
+            << S{QStringLiteral("1: ab,cd,ef -> [cd]"), QStringLiteral("2: <td>Price</td>"),
+                 QStringLiteral("3: short"), QStringLiteral("4: a, ,b"), QStringLiteral("5: ")}
+            << QStringLiteral("1 row ") + all;
+        QTest::newRow("a missing number")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Text1=")}
+            << false << greyed << QStringLiteral("You forgot to input the start position.");
+        QTest::newRow("end before start")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option3"),
+                 QStringLiteral("Text1=4"), QStringLiteral("Text3=2")}
+            << false << greyed
+            << QStringLiteral("End position must be greater than start position.");
+        QTest::newRow("a number that does not convert")
+            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option3"),
+                 QStringLiteral("Text3=12x")}
+            << false << greyed
+            << QStringLiteral(u"The end position \u201C12x\u201D is not a number.");
+        QTest::newRow("a file that is gone")
+            << S{QStringLiteral("Option6"), QStringLiteral("Option9")} << true << S()
+            << QStringLiteral("does not exist.");
+    }
+    void showsTheRowsOfEachLine() {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, fileGone);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, message);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        const QString file = rig.writeFile(QStringLiteral("small.txt"), SmallFile);
+        rig.dialog.openAnswers = {{file}};
+        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        applySettings(window, settings);
+        if (fileGone)
+            QFile::remove(file);
+        const auto stored = rig.store.writes.size();
+
+        window.fileList().previewAction()->trigger();
+
+        PreviewWindow* preview = window.preview();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Preview"));
+        QCOMPARE(preview->fileText(), file);
+        QCOMPARE(shownLines(*preview), lines);
+        QVERIFY2(preview->messageText().endsWith(message), qPrintable(preview->messageText()));
+        // Never a message box, nothing in the results, nothing stored.
+        QCOMPARE(rig.boxes.texts(), QStringList());
+        QCOMPARE(window.results().store().size(), 0);
+        QCOMPARE(rig.store.writes.size(), stored);
+    }
+
+    // Settings changes and another highlighted file show after the pause, Ctrl+P brings it up,
+    // the first 1,000 lines of a long file and whole lines of the first 8 MiB are all it reads.
+    void followsChangesAndReadsOnlyWhatItShows() {
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QByteArray many;
+        for (int i = 1; i <= 1500; ++i)
+            many += "n," + QByteArray::number(i) + '\n';
+        const QString small = rig.writeFile(QStringLiteral("small.txt"), SmallFile);
+        const QString manyLines = rig.writeFile(QStringLiteral("many.txt"), many);
+        const QString longLines =
+            rig.writeFile(QStringLiteral("long.txt"),
+                          QByteArray(5 << 20, 'x') + ",y\n" + QByteArray(5 << 20, 'z'));
+        rig.dialog.openAnswers = {{small, manyLines, longLines}};
+        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        applySettings(window, {QStringLiteral("Option6"), QStringLiteral("Option9")});
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        PreviewWindow* preview = window.preview();
+        QVERIFY(preview && preview->isVisible());
+        QCOMPARE(preview->fileText(), small); // none highlighted: the first
+
+        applySettings(window, {QStringLiteral("Option11"), QStringLiteral("Text5=d")});
+        QVERIFY(preview->updatePending());
+        QTRY_COMPARE(shownLines(*preview).first(), QStringLiteral("1: ab,cd,ef -> [ab,c][,ef]"));
+
+        window.fileList().setCurrentIndex(window.fileList().model()->index(1, 0));
+        applySettings(window, {QStringLiteral("Option9")});
+        QTRY_COMPARE(preview->fileText(), manyLines);
+        QCOMPARE(shownLines(*preview).size(), PreviewWindow::MaxLines);
+        QCOMPARE(shownLines(*preview).last(), QStringLiteral("1000: n,1000 -> [n][1000]"));
+        QCOMPARE(preview->messageText(), QStringLiteral("2,000 rows from the first 1,000 lines"));
+
+        window.fileList().setCurrentIndex(window.fileList().model()->index(2, 0));
+        QTRY_COMPARE(preview->fileText(), longLines);
+        QCOMPARE(preview->rowsModel()->rowCount(), 2);
+        QCOMPARE(preview->rowsModel()->index(1, 1).data(Qt::UserRole + 2).toString(),
+                 QStringLiteral("y"));
+        QCOMPARE(preview->messageText(),
+                 QStringLiteral("2 rows from the first 1 line (those that lie whole in the first "
+                                "8 MiB)"));
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
