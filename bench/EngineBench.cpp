@@ -23,6 +23,7 @@
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
 #include "support/Progress.h"
+#include "tests/testsupport/FakeRunInputs.h"
 #include "tests/testsupport/FakeServices.h"
 #include "ui/ProgressCaption.h"
 
@@ -82,12 +83,6 @@ public:
     int entryCount() const override { return 1; }
     std::optional<QString> entryText(int) const override { return path; }
     QString path;
-};
-
-class Fixed : public SettingsSource {
-public:
-    ExtractionSettings snapshot() const override { return settings; }
-    ExtractionSettings settings;
 };
 
 // Writes `bytes` (at least) of lines made by `line(n, buffer)`, a megabyte at a time.
@@ -242,7 +237,7 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
     Quiet quiet;
     NoWindowPointer pointer;
     OneFile files(path);
-    Fixed fixed;
+    FixedSettings fixed;
     fixed.settings = settings;
     CountingSink sink;
     FakeServices f;

@@ -7,6 +7,7 @@
 // reads no more than it needs.
 
 #include "extract/ExtractColumns.h"
+#include "tests/testsupport/FakeRunInputs.h"
 #include "ui/PreviewWindow.h"
 
 #include <QAbstractItemModel>
@@ -22,12 +23,6 @@
 #include <vector>
 
 namespace {
-
-class Fixed : public SettingsSource {
-public:
-    ExtractionSettings snapshot() const override { return settings; }
-    ExtractionSettings settings;
-};
 
 // `lines` lines made by `makeLine(n, to)`.
 template <class MakeLine> QString generate(const QString& path, int lines, MakeLine makeLine) {
@@ -114,7 +109,7 @@ int main(int argc, char** argv) {
     const QString longLines =
         generate(dir.filePath(QStringLiteral("long.csv")), 5000, longLine); // 10 MB
 
-    Fixed settings;
+    FixedSettings settings;
     QString file;
     PreviewWindow preview(settings, [&] { return std::optional<QString>(file); });
     preview.resize(900, 560);
