@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -38,14 +37,14 @@ public:
     // Removes the rows of `ranges` (first, last; sorted, apart, not touching). A few blocks go
     // one at a time, from the bottom up, so the view keeps its place; many scattered ones in one
     // pass over the list, which then starts afresh in the view.
-    void removeRanges(const std::vector<std::pair<int, int>>& ranges) {
+    void removeRanges(const std::vector<RowRange>& ranges) {
         if (ranges.empty())
             return;
         constexpr std::size_t FewBlocks = 16;
         if (ranges.size() <= FewBlocks) {
             for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-                beginRemoveRows({}, range->first, range->second);
-                m_entries.remove(range->first, range->second - range->first + 1);
+                beginRemoveRows({}, int(range->first), int(range->last));
+                m_entries.remove(range->first, range->last - range->first + 1);
                 endRemoveRows();
             }
             return;
@@ -53,7 +52,7 @@ public:
         beginResetModel();
         QStringList kept;
         kept.reserve(m_entries.size());
-        int from = 0;
+        qsizetype from = 0;
         for (const auto& [first, last] : ranges) {
             kept.append(m_entries.mid(from, first - from));
             from = last + 1;
@@ -192,26 +191,11 @@ void FileListView::RemoveCurrentEntry() {
 }
 
 void FileListView::RemoveSelectedEntries() {
-    const QItemSelectionModel* selection = selectionModel();
-    if (!selection)
-        return;
-    // The selection's blocks, not its rows one by one: all of ten million entries are one block.
-    std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : selection->selection())
-        if (range.isValid())
-            ranges.emplace_back(range.top(), range.bottom());
-    std::sort(ranges.begin(), ranges.end());
-    std::vector<std::pair<int, int>> merged;
-    for (const auto& range : ranges) {
-        if (!merged.empty() && range.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, range.second);
-        else
-            merged.push_back(range);
-    }
-    removeRanges(merged);
+    if (const QItemSelectionModel* selection = selectionModel())
+        removeRanges(selectedRowBlocks(selection->selection()));
 }
 
-void FileListView::removeRanges(const std::vector<std::pair<int, int>>& ranges) {
+void FileListView::removeRanges(const std::vector<RowRange>& ranges) {
     if (ranges.empty())
         return;
     m_impl->model.removeRanges(ranges);
@@ -219,7 +203,8 @@ void FileListView::removeRanges(const std::vector<std::pair<int, int>>& ranges) 
     // one above it at the end).
     const int count = EntryCount();
     if (count > 0)
-        setCurrentIndex(m_impl->model.index(std::min(ranges.front().first, count - 1), 0));
+        setCurrentIndex(
+            m_impl->model.index(int(std::min<qsizetype>(ranges.front().first, count - 1)), 0));
 }
 
 void FileListView::ClearEntries() {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "extract/ExtractColumns.h"
+#include "support/RowBlocks.h"
 
 #include <QTreeView>
 
-#include <utility>
 #include <vector>
 
 class QAction;
@@ -56,7 +56,7 @@ protected:
 private:
     int currentEntryRow() const; // 0-based, -1 when none
     // Removes blocks of entries (first, last; sorted, apart) and highlights the next one.
-    void removeRanges(const std::vector<std::pair<int, int>>& ranges);
+    void removeRanges(const std::vector<RowRange>& ranges);
     void removeCurrentEntryQuietly();
 
     struct Impl;

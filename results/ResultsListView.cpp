@@ -334,25 +334,8 @@ void ResultsListView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 std::vector<RowRange> ResultsListView::selectedRanges() const {
-    std::vector<RowRange> ranges;
     const QItemSelectionModel* selection = selectionModel();
-    if (!selection)
-        return ranges;
-    // Ranges as the selection holds them: whole blocks, never one index per row.
-    for (const QItemSelectionRange& range : selection->selection())
-        if (range.isValid())
-            ranges.push_back({range.top(), range.bottom()});
-    std::sort(ranges.begin(), ranges.end(),
-              [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
-    // Ranges that overlap or touch become one.
-    std::vector<RowRange> merged;
-    for (const RowRange& range : ranges) {
-        if (!merged.empty() && range.first <= merged.back().last + 1)
-            merged.back().last = std::max(merged.back().last, range.last);
-        else
-            merged.push_back(range);
-    }
-    return merged;
+    return selection ? selectedRowBlocks(selection->selection()) : std::vector<RowRange>{};
 }
 
 void ResultsListView::removeSelectedRows() {

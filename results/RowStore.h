@@ -2,6 +2,7 @@
 
 #include "extract/RowSink.h"
 #include "results/TrivialBuffer.h"
+#include "support/RowBlocks.h"
 
 #include <QHash>
 #include <QString>
@@ -11,13 +12,6 @@
 #include <optional>
 #include <string_view>
 #include <vector>
-
-// Rows `first` to `last` (0-based, both included).
-struct RowRange {
-    qsizetype first;
-    qsizetype last;
-    friend bool operator==(const RowRange&, const RowRange&) = default;
-};
 
 // The rows of the results list, compactly: one arena of row bytes and two 64-bit words per row
 // (offset and flags; where it came from), so tens of millions of rows cost little beyond their
