@@ -248,11 +248,8 @@ int FileListView::currentEntryRow() const {
         return current.row();
     // The topmost selected entry, found from the selection's blocks: asking for its rows one by
     // one would make millions of them.
-    int first = -1;
-    for (const QItemSelectionRange& range : selection->selection())
-        if (range.isValid() && (first < 0 || range.top() < first))
-            first = range.top();
-    return first;
+    const std::vector<RowRange> blocks = selectedRowBlocks(selection->selection());
+    return blocks.empty() ? -1 : int(blocks.front().first);
 }
 
 void FileListView::removeCurrentEntryQuietly() {
