@@ -47,9 +47,9 @@ void LoadSamples::steps(CommandRun& run) {
     // Set as the user would, so the controls' own handling stores the values and enables
     // the boxes that go with them.
     const SampleSettingsControls& c = m_controls;
-    run.step(110, [&] { required(c.option5)->setChecked(true); });
-    run.step(112, [&] { required(c.option1)->setChecked(true); });
-    run.step(114, [&] { required(c.option3)->setChecked(true); });
-    run.step(116, [&] { required(c.text1)->setText(QStringLiteral("4")); });
-    run.step(118, [&] { required(c.text3)->setText(QStringLiteral("5")); });
+    run.step(110, [&] { required(c.byPosition)->setChecked(true); });
+    run.step(112, [&] { required(c.startByNumber)->setChecked(true); });
+    run.step(114, [&] { required(c.endByNumber)->setChecked(true); });
+    run.step(116, [&] { required(c.startNumberText)->setText(QStringLiteral("4")); });
+    run.step(118, [&] { required(c.endNumberText)->setText(QStringLiteral("5")); });
 }

@@ -10,11 +10,11 @@ class QRadioButton;
 
 // The settings controls the sample loader sets, as the user would set them.
 struct SampleSettingsControls {
-    QRadioButton* option5 = nullptr; // extraction by start and end position
-    QRadioButton* option1 = nullptr; // start given as a number
-    QRadioButton* option3 = nullptr; // end given as a number
-    QLineEdit* text1 = nullptr;      // start number
-    QLineEdit* text3 = nullptr;      // end number
+    QRadioButton* byPosition = nullptr;    // extraction by start and end position
+    QRadioButton* startByNumber = nullptr; // start given as a number
+    QRadioButton* endByNumber = nullptr;   // end given as a number
+    QLineEdit* startNumberText = nullptr;
+    QLineEdit* endNumberText = nullptr;
 };
 
 namespace SampleFilesText {

@@ -47,8 +47,11 @@ namespace {
 constexpr int ClientWidth = 15960, ClientHeight = 6015; // twips
 constexpr int ListColumnWidth = 7000;                   // twips
 
+// Each button under its name in the window's design, which is also the name its command reports
+// failures under ("PushButton7" reports as "PushButton7_Click").
 struct ButtonDesign {
-    int number;
+    WindowButton which;
+    const char* designName;
     const char* caption;
     QRect twips;
 };
@@ -56,20 +59,74 @@ struct ButtonDesign {
 // In the order the keyboard visits them: the file list's buttons, then the extraction and the
 // results' buttons row by row.
 constexpr ButtonDesign LeftButtons[] = {
-    {1, "Add File(s)", {120, 2115, 3840, 405}},
-    {4, "Add All File(s) In Folder", {4080, 2115, 3840, 405}},
-    {3, "Clear List", {120, 2625, 3840, 405}},
-    {11, "Load Sample/Example Files", {4080, 2625, 3840, 405}},
+    {WindowButton::AddFiles, "PushButton1", "Add File(s)", {120, 2115, 3840, 405}},
+    {WindowButton::AddAllFilesInFolder,
+     "PushButton4",
+     "Add All File(s) In Folder",
+     {4080, 2115, 3840, 405}},
+    {WindowButton::ClearList, "PushButton3", "Clear List", {120, 2625, 3840, 405}},
+    {WindowButton::LoadSamples,
+     "PushButton11",
+     "Load Sample/Example Files",
+     {4080, 2625, 3840, 405}},
 };
+constexpr ButtonDesign ExtractButton{
+    WindowButton::Extract, "PushButton7", "Extract Columns From File(s)", {8040, 2340, 7800, 405}};
 constexpr ButtonDesign RightButtons[] = {
-    {6, "Save Results As Text File", {8040, 4485, 3840, 405}},
-    {2, "Save As Comma Delim. Text File", {12000, 4485, 3840, 405}},
-    {5, "Save Results As Excel File", {8040, 4995, 3840, 405}},
-    {8, "Copy Results To Clipboard", {12000, 4995, 3840, 405}},
-    {9, "Clear Results", {8040, 5505, 3840, 405}},
-    {10, "Help", {12000, 5505, 3840, 405}},
+    {WindowButton::SaveTextFile,
+     "PushButton6",
+     "Save Results As Text File",
+     {8040, 4485, 3840, 405}},
+    {WindowButton::SaveCommaDelimited,
+     "PushButton2",
+     "Save As Comma Delim. Text File",
+     {12000, 4485, 3840, 405}},
+    {WindowButton::SaveWorkbook,
+     "PushButton5",
+     "Save Results As Excel File",
+     {8040, 4995, 3840, 405}},
+    {WindowButton::CopyToClipboard,
+     "PushButton8",
+     "Copy Results To Clipboard",
+     {12000, 4995, 3840, 405}},
+    {WindowButton::ClearResults, "PushButton9", "Clear Results", {8040, 5505, 3840, 405}},
+    {WindowButton::Help, "PushButton10", "Help", {12000, 5505, 3840, 405}},
 };
-constexpr ButtonDesign ExtractButton{7, "Extract Columns From File(s)", {8040, 2340, 7800, 405}};
+
+const ButtonDesign& designOf(WindowButton which) {
+    if (which == ExtractButton.which)
+        return ExtractButton;
+    for (const ButtonDesign& design : LeftButtons)
+        if (design.which == which)
+            return design;
+    for (const ButtonDesign& design : RightButtons)
+        if (design.which == which)
+            return design;
+    return ExtractButton;
+}
+
+// The name the command behind a button reports its failures under.
+QString reportName(WindowButton which) {
+    return QString::fromLatin1(designOf(which).designName) + QStringLiteral("_Click");
+}
+
+constexpr WindowButton AllButtons[] = {
+    WindowButton::AddFiles,
+    WindowButton::AddAllFilesInFolder,
+    WindowButton::ClearList,
+    WindowButton::LoadSamples,
+    WindowButton::Extract,
+    WindowButton::SaveTextFile,
+    WindowButton::SaveCommaDelimited,
+    WindowButton::SaveWorkbook,
+    WindowButton::CopyToClipboard,
+    WindowButton::ClearResults,
+    WindowButton::Help,
+};
+
+constexpr std::size_t indexOf(WindowButton which) {
+    return std::size_t(which);
+}
 
 const QRect FileListPlace(120, 120, 7800, 1875);
 const QRect ResultsListPlace(8040, 2820, 7800, 1575);
@@ -128,9 +185,9 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
     new FileDrop(m_fileList, services.events, services.messages,
                  [this](const QStringList& entries) { appendEntries(entries); });
 
-    for (int number = 1; number <= int(m_commands.size()); ++number)
-        connect(button(number), &QPushButton::clicked, this,
-                [this, number] { m_commands[std::size_t(number - 1)]->start(); });
+    for (WindowButton which : AllButtons)
+        connect(button(which), &QPushButton::clicked, this,
+                [this, which] { m_commands[indexOf(which)]->start(); });
 
     // The preview, from the file list's menu and from anywhere in the window with Ctrl+P; it
     // follows the settings and the highlighted file.
@@ -157,10 +214,10 @@ MainWindow::~MainWindow() {
 void MainWindow::createControls() {
     auto makeButton = [this](const ButtonDesign& design) {
         auto* b = new QPushButton(QString::fromLatin1(design.caption), this);
-        b->setObjectName(QStringLiteral("PushButton%1").arg(design.number));
+        b->setObjectName(QString::fromLatin1(design.designName));
         b->setFont(buttonFont());
         Twips::place(b, design.twips);
-        m_buttons[std::size_t(design.number - 1)] = b;
+        m_buttons[indexOf(design.which)] = b;
         watchHover(b, HoverRule::Hand);
     };
 
@@ -189,14 +246,12 @@ void MainWindow::createControls() {
             watchHover(part, HoverRule::Default);
     }
     watchHover(this, HoverRule::Default);
-    for (int number = 1; number <= 4; ++number)
-        if (QWidget* frame = m_settingsPanel->frame(number))
-            watchHover(frame, HoverRule::Default);
+    for (Frame frame : AllFrames)
+        watchHover(m_settingsPanel->frame(frame), HoverRule::Default);
 }
 
-QPushButton* MainWindow::button(int number) const {
-    return number >= 1 && number <= int(m_buttons.size()) ? m_buttons[std::size_t(number - 1)]
-                                                          : nullptr;
+QPushButton* MainWindow::button(WindowButton which) const {
+    return m_buttons[indexOf(which)];
 }
 
 void MainWindow::watchHover(QWidget* widget, HoverRule rule) {
@@ -211,10 +266,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (rule != m_hoverRules.cend()) {
             auto* widget = static_cast<QWidget*>(watched);
             const QPoint pos = static_cast<QSinglePointEvent*>(event)->position().toPoint();
-            const bool isList = widget != this && widget != m_settingsPanel->frame(1) &&
-                                widget != m_settingsPanel->frame(2) &&
-                                widget != m_settingsPanel->frame(3) &&
-                                widget != m_settingsPanel->frame(4);
+            const bool isList = widget != this && !m_settingsPanel->isFrame(widget);
             // The background and the frames count only where no control lies on them: a move
             // over an option button or a text box changes nothing.
             const bool overOwnArea = *rule == HoverRule::Hand || isList || !widget->childAt(pos);
@@ -272,9 +324,8 @@ void MainWindow::ApplySkin() {
         if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
             (qobject_cast<QLabel*>(child) && !child->isWindow()))
             paintFace(child);
-    for (int number = 1; number <= 4; ++number)
-        if (QWidget* frame = m_settingsPanel->frame(number))
-            paintFace(frame);
+    for (Frame frame : AllFrames)
+        paintFace(m_settingsPanel->frame(frame));
     setStyleSheet(styleSheet);
 }
 
@@ -305,34 +356,40 @@ void MainWindow::appendEntries(const QStringList& entries) {
 
 void MainWindow::createCommands() {
     const auto append = [this](const QStringList& entries) { appendEntries(entries); };
+    const SettingsPanel& panel = *m_settingsPanel;
     const SampleSettingsControls sampleControls{
-        m_settingsPanel->option(5), m_settingsPanel->option(1), m_settingsPanel->option(3),
-        m_settingsPanel->text(1), m_settingsPanel->text(3)};
+        panel.option(OptionButton::ByPosition), panel.option(OptionButton::StartByNumber),
+        panel.option(OptionButton::EndByNumber), panel.text(TextBox::StartNumber),
+        panel.text(TextBox::EndNumber)};
     m_resultsData = std::make_unique<RowStoreList>(m_resultsModel->store());
     const RowStoreList& results = *m_resultsData;
     const CommandServices& s = m_services;
-    auto set = [this](int number, std::unique_ptr<Command> command) {
-        m_commands[std::size_t(number - 1)] = std::move(command);
+    auto set = [this](WindowButton which, std::unique_ptr<Command> command) {
+        m_commands[indexOf(which)] = std::move(command);
     };
-    set(1, std::make_unique<AddFiles>(s, QStringLiteral("PushButton1_Click"), *m_fileList));
-    set(2, std::make_unique<SaveCommaDelimited>(s, QStringLiteral("PushButton2_Click"), results,
-                                                &m_saves));
-    set(3, std::make_unique<ClearList>(s, QStringLiteral("PushButton3_Click"), *m_fileList));
-    set(4, std::make_unique<AddAllFilesInFolder>(s, QStringLiteral("PushButton4_Click"), append,
-                                                 SettingsKeys::Extension.key(), &m_folderImport));
-    set(5, std::make_unique<ExportWorkbook>(s, QStringLiteral("PushButton5_Click"), results,
-                                            &m_exports));
-    set(6, std::make_unique<SaveTextFile>(s, QStringLiteral("PushButton6_Click"),
-                                          m_resultsModel->store(), &m_saves));
-    set(7, std::make_unique<ExtractColumns>(s, QStringLiteral("PushButton7_Click"), *m_fileList,
-                                            *m_settingsPanel, *m_resultsModel, &m_extraction));
-    set(8, std::make_unique<CopyToClipboard>(s, QStringLiteral("PushButton8_Click"), results,
-                                             &m_copies));
-    set(9, std::make_unique<ClearResults>(s, QStringLiteral("PushButton9_Click"), *m_resultsModel));
-    set(10, std::make_unique<ShowHelp>(s, QStringLiteral("PushButton10_Click")));
+    using B = WindowButton;
+    set(B::AddFiles, std::make_unique<AddFiles>(s, reportName(B::AddFiles), *m_fileList));
+    set(B::SaveCommaDelimited, std::make_unique<SaveCommaDelimited>(
+                                   s, reportName(B::SaveCommaDelimited), results, &m_saves));
+    set(B::ClearList, std::make_unique<ClearList>(s, reportName(B::ClearList), *m_fileList));
+    set(B::AddAllFilesInFolder,
+        std::make_unique<AddAllFilesInFolder>(s, reportName(B::AddAllFilesInFolder), append,
+                                              SettingsKeys::Extension.key(), &m_folderImport));
+    set(B::SaveWorkbook,
+        std::make_unique<ExportWorkbook>(s, reportName(B::SaveWorkbook), results, &m_exports));
+    set(B::SaveTextFile, std::make_unique<SaveTextFile>(s, reportName(B::SaveTextFile),
+                                                        m_resultsModel->store(), &m_saves));
+    set(B::Extract,
+        std::make_unique<ExtractColumns>(s, reportName(B::Extract), *m_fileList, *m_settingsPanel,
+                                         *m_resultsModel, &m_extraction));
+    set(B::CopyToClipboard,
+        std::make_unique<CopyToClipboard>(s, reportName(B::CopyToClipboard), results, &m_copies));
+    set(B::ClearResults,
+        std::make_unique<ClearResults>(s, reportName(B::ClearResults), *m_resultsModel));
+    set(B::Help, std::make_unique<ShowHelp>(s, reportName(B::Help)));
     // The question about opening the folder waits in an event loop of its own.
-    set(11, std::make_unique<LoadSamples>(s, QStringLiteral("PushButton11_Click"), append,
-                                          sampleControls, m_programFolder, &m_samples));
+    set(B::LoadSamples, std::make_unique<LoadSamples>(s, reportName(B::LoadSamples), append,
+                                                      sampleControls, m_programFolder, &m_samples));
     m_openFolder = std::make_unique<OpenContainingFolder>(
         s, QStringLiteral("ListView1_OpenContainingFolder"), *m_fileList);
 }
@@ -357,8 +414,8 @@ void MainWindow::showPreview() {
     m_preview->activateWindow();
 }
 
-void MainWindow::PushButton7_Click() {
-    m_commands[6]->start();
+void MainWindow::extractColumns() {
+    m_commands[indexOf(WindowButton::Extract)]->start();
 }
 
 void MainWindow::showProgress() {

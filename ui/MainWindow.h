@@ -26,6 +26,22 @@ class RowStoreList;
 class SettingsPanel;
 class Splash;
 
+// The window's buttons, named for the command behind each.
+enum class WindowButton {
+    AddFiles,
+    AddAllFilesInFolder,
+    ClearList,
+    LoadSamples,
+    Extract,
+    SaveTextFile,
+    SaveCommaDelimited,
+    SaveWorkbook,
+    CopyToClipboard,
+    ClearResults,
+    Help,
+};
+inline constexpr std::size_t WindowButtonCount = 11;
+
 // Form1: the program's one working window. Created hidden; Form_Load runs the load sequence and
 // shows it. Closing it emits `ending`, upon which the program stops every running command and
 // quits.
@@ -42,7 +58,7 @@ public:
     void Form_Load();
 
     // The command behind "Extract Columns From File(s)".
-    void PushButton7_Click();
+    void extractColumns();
 
     // "Preview With Current Settings" (Ctrl+P, the file list's menu): shows the preview window,
     // made the first time.
@@ -55,7 +71,7 @@ public:
     ResultsModel& results() { return *m_resultsModel; }
     SettingsPanel& settingsPanel() { return *m_settingsPanel; }
     Splash& splash() { return *m_splash; }
-    QPushButton* button(int number) const; // PushButton1 .. PushButton11
+    QPushButton* button(WindowButton which) const;
 
 signals:
     // The window was closed: the program ends at once, also in the middle of a command.
@@ -96,11 +112,11 @@ private:
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
-    std::array<QPushButton*, 11> m_buttons{}; // PushButton1 .. PushButton11
+    std::array<QPushButton*, WindowButtonCount> m_buttons{};
     // The results as the outputs read them.
     std::unique_ptr<RowStoreList> m_resultsData;
-    // The command behind each button, PushButton1 .. PushButton11.
-    std::array<std::unique_ptr<Command>, 11> m_commands;
+    // The command behind each button.
+    std::array<std::unique_ptr<Command>, WindowButtonCount> m_commands;
     std::unique_ptr<Splash> m_splash;
     PreviewWindow* m_preview = nullptr; // a window of its own, owned as a child
     // The file list's menu command that opens the folder of the highlighted file.

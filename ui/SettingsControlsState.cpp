@@ -3,39 +3,45 @@
 #include "extract/WholeNumber.h"
 #include "ui/SettingsKeys.h"
 
+#include <utility>
+
 ExtractionSettings SettingsControlsState::toSettings() const {
     ExtractionSettings s;
     // Should two buttons of one group be selected at once, the earlier one wins.
-    if (option(5))
+    if (isSelected(OptionButton::ByPosition))
         s.method = ExtractionMethod::ByPosition;
-    else if (option(6))
+    else if (isSelected(OptionButton::ByDelimiter))
         s.method = ExtractionMethod::ByDelimiter;
 
-    if (option(1))
+    if (isSelected(OptionButton::StartByNumber))
         s.startRule = EndpointRule::Number;
-    else if (option(2))
+    else if (isSelected(OptionButton::StartByMarker))
         s.startRule = EndpointRule::Marker;
 
-    if (option(3))
+    if (isSelected(OptionButton::EndByNumber))
         s.endRule = EndpointRule::Number;
-    else if (option(4))
+    else if (isSelected(OptionButton::EndByMarker))
         s.endRule = EndpointRule::Marker;
 
-    static constexpr DelimiterChoice choices[] = {
-        DelimiterChoice::Space, DelimiterChoice::CommaSpace, DelimiterChoice::Comma,
-        DelimiterChoice::Tab, DelimiterChoice::Other};
-    for (int i = 0; i < 5; ++i) {
-        if (option(7 + i)) {
-            s.delimiter = choices[i];
+    static constexpr std::pair<OptionButton, DelimiterChoice> delimiters[] = {
+        {OptionButton::Space, DelimiterChoice::Space},
+        {OptionButton::CommaSpace, DelimiterChoice::CommaSpace},
+        {OptionButton::Comma, DelimiterChoice::Comma},
+        {OptionButton::Tab, DelimiterChoice::Tab},
+        {OptionButton::OtherDelimiter, DelimiterChoice::Other},
+    };
+    for (const auto& [button, delimiter] : delimiters) {
+        if (isSelected(button)) {
+            s.delimiter = delimiter;
             break;
         }
     }
 
-    s.startNumber = text(1);
-    s.startMarker = text(2);
-    s.endNumber = text(3);
-    s.endMarker = text(4);
-    s.otherDelimiter = text(5);
+    s.startNumber = text(TextBox::StartNumber);
+    s.startMarker = text(TextBox::StartMarker);
+    s.endNumber = text(TextBox::EndNumber);
+    s.endMarker = text(TextBox::EndMarker);
+    s.otherDelimiter = text(TextBox::OtherDelimiter);
     return s;
 }
 

@@ -1,22 +1,20 @@
 #pragma once
 
 #include "extract/ExtractionSettings.h"
+#include "ui/SettingsControls.h"
 
 #include <QString>
 
 #include <array>
 
-// The selected state of Option1 to Option11 and the texts of Text1 to Text5, as the window holds
-// them; `toSettings` applies the precedence rules (the earlier button of a group wins).
+// Which option buttons are selected and what the text boxes hold, as the window holds them;
+// `toSettings` applies the precedence rules (the earlier button of a group wins).
 struct SettingsControlsState {
-    static constexpr int OptionCount = 11;
-    static constexpr int TextCount = 5;
+    std::array<bool, OptionButtonCount> selected{};
+    std::array<QString, TextBoxCount> texts;
 
-    std::array<bool, OptionCount> options{}; // Option1 .. Option11
-    std::array<QString, TextCount> texts;    // Text1 .. Text5
-
-    bool option(int number) const { return options[std::size_t(number - 1)]; }
-    const QString& text(int number) const { return texts[std::size_t(number - 1)]; }
+    bool isSelected(OptionButton button) const { return selected[indexOf(button)]; }
+    const QString& text(TextBox box) const { return texts[indexOf(box)]; }
 
     ExtractionSettings toSettings() const;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/SettingsControls.h"
+
 #include <QString>
+
+#include <iterator>
 
 // Every key the program keeps in the settings store, with the value read when it is absent.
 // Choice keys hold "True" or "False"; their defaults are the numbers 1 and 0, read the same way.
@@ -14,22 +18,53 @@ struct Key {
     QString fallback() const { return QString::fromLatin1(defaultValue); }
 };
 
-// The option buttons, Option1 .. Option11, and the text boxes, Text1 .. Text5.
-inline constexpr Key Options[11] = {
-    {"Option1", "1"}, {"Option2", "0"},  {"Option3", "1"},  {"Option4", "0"},
-    {"Option5", "1"}, {"Option6", "0"},  {"Option7", "1"},  {"Option8", "0"},
-    {"Option9", "1"}, {"Option10", "0"}, {"Option11", "1"},
+// The settings controls, each stored under its name in the window's design: the one place where
+// a control meets that name. Rows in the order of the controls' enumerations.
+struct OptionButtonKey {
+    OptionButton button;
+    Key key;
+};
+inline constexpr OptionButtonKey OptionButtonKeys[] = {
+    {OptionButton::StartByNumber, {"Option1", "1"}},
+    {OptionButton::StartByMarker, {"Option2", "0"}},
+    {OptionButton::EndByNumber, {"Option3", "1"}},
+    {OptionButton::EndByMarker, {"Option4", "0"}},
+    {OptionButton::ByPosition, {"Option5", "1"}},
+    {OptionButton::ByDelimiter, {"Option6", "0"}},
+    {OptionButton::Space, {"Option7", "1"}},
+    {OptionButton::CommaSpace, {"Option8", "0"}},
+    {OptionButton::Comma, {"Option9", "1"}},
+    {OptionButton::Tab, {"Option10", "0"}},
+    {OptionButton::OtherDelimiter, {"Option11", "1"}},
 };
 
-inline constexpr Key Texts[5] = {
-    {"Text1", "1"}, {"Text2", "a"}, {"Text3", "5"}, {"Text4", "a"}, {"Text5", ","},
+struct TextBoxKey {
+    TextBox box;
+    Key key;
+};
+inline constexpr TextBoxKey TextBoxKeys[] = {
+    {TextBox::StartNumber, {"Text1", "1"}},    {TextBox::StartMarker, {"Text2", "a"}},
+    {TextBox::EndNumber, {"Text3", "5"}},      {TextBox::EndMarker, {"Text4", "a"}},
+    {TextBox::OtherDelimiter, {"Text5", ","}},
 };
 
-inline constexpr const Key& option(int number) {
-    return Options[number - 1];
+static_assert(std::size(OptionButtonKeys) == OptionButtonCount);
+static_assert(std::size(TextBoxKeys) == TextBoxCount);
+static_assert([] {
+    for (std::size_t i = 0; i < OptionButtonCount; ++i)
+        if (indexOf(OptionButtonKeys[i].button) != i)
+            return false;
+    for (std::size_t i = 0; i < TextBoxCount; ++i)
+        if (indexOf(TextBoxKeys[i].box) != i)
+            return false;
+    return true;
+}());
+
+inline constexpr const Key& key(OptionButton button) {
+    return OptionButtonKeys[indexOf(button)].key;
 }
-inline constexpr const Key& text(int number) {
-    return Texts[number - 1];
+inline constexpr const Key& key(TextBox box) {
+    return TextBoxKeys[indexOf(box)].key;
 }
 
 // The start-up picture window: "0" shows it at start-up, any other number hides it for good.

@@ -23,14 +23,7 @@
 #include <functional>
 #include <limits>
 #include <span>
-
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(left, top, width, height);
-}
-
-} // namespace
+#include <utility>
 
 int captionShortfall(const QAbstractButton* button) {
     QStyleOptionButton option;
@@ -67,7 +60,7 @@ const QString NotNumericMessage = QStringLiteral("Must be numeric entry.");
 // A single-line box that tells when the focus leaves it for another control of the program.
 // Focus that goes to another window (a message box, another program) or to a popup menu
 // is not leaving: the user has not moved on.
-class TextBox : public QLineEdit {
+class CheckedLineEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     std::function<void()> onFocusLeft;
@@ -95,6 +88,76 @@ private:
     bool m_hasFocus = false;
 };
 
+// The buttons of each group, in the order their keys are written.
+constexpr OptionButton MethodButtons[] = {OptionButton::ByPosition, OptionButton::ByDelimiter};
+constexpr OptionButton StartButtons[] = {OptionButton::StartByNumber, OptionButton::StartByMarker};
+constexpr OptionButton EndButtons[] = {OptionButton::EndByNumber, OptionButton::EndByMarker};
+constexpr OptionButton DelimiterButtons[] = {OptionButton::Space, OptionButton::CommaSpace,
+                                             OptionButton::Comma, OptionButton::Tab,
+                                             OptionButton::OtherDelimiter};
+
+std::span<const OptionButton> membersOf(OptionGroup group) {
+    switch (group) {
+    case OptionGroup::Method:
+        return MethodButtons;
+    case OptionGroup::Start:
+        return StartButtons;
+    case OptionGroup::End:
+        return EndButtons;
+    case OptionGroup::Delimiter:
+        break;
+    }
+    return DelimiterButtons;
+}
+
+OptionGroup groupOf(OptionButton button) {
+    for (OptionGroup group :
+         {OptionGroup::Method, OptionGroup::Start, OptionGroup::End, OptionGroup::Delimiter})
+        if (std::ranges::find(membersOf(group), button) != membersOf(group).end())
+            return group;
+    return OptionGroup::Delimiter;
+}
+
+// The restore sets the method first, then the ends, then the delimiter.
+constexpr OptionButton RestoreOrder[] = {
+    OptionButton::ByPosition,    OptionButton::ByDelimiter,    OptionButton::StartByNumber,
+    OptionButton::StartByMarker, OptionButton::EndByNumber,    OptionButton::EndByMarker,
+    OptionButton::Space,         OptionButton::CommaSpace,     OptionButton::Comma,
+    OptionButton::Tab,           OptionButton::OtherDelimiter,
+};
+
+// Each text box with the option button beside it, whose caption names the box.
+constexpr std::pair<TextBox, OptionButton> TextBoxCaptions[] = {
+    {TextBox::StartNumber, OptionButton::StartByNumber},
+    {TextBox::StartMarker, OptionButton::StartByMarker},
+    {TextBox::EndNumber, OptionButton::EndByNumber},
+    {TextBox::EndMarker, OptionButton::EndByMarker},
+    {TextBox::OtherDelimiter, OptionButton::OtherDelimiter},
+};
+
+// The boxes that take character numbers.
+constexpr TextBox NumberBoxes[] = {TextBox::StartNumber, TextBox::EndNumber};
+
+QString withoutColon(QString caption) {
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
+
+// Qt's styles fill option buttons and frames from the button colour too, not only the window
+// colour: both must be white for them to sit on the white window without patches.
+void whiten(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Button, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont settingsFont() {
+    return QFont(QStringLiteral("Arial"), 9, QFont::Bold);
+}
+
 } // namespace
 
 struct SettingsPanel::Impl {
@@ -103,279 +166,303 @@ struct SettingsPanel::Impl {
     SettingsStore& store;
     MessageBoxService& boxes;
 
-    std::array<QRadioButton*, 11> options{}; // Option1 .. Option11
-    std::array<QPointer<TextBox>, 5> texts;  // Text1 .. Text5
-    std::array<QGroupBox*, 4> frames{};      // Frame1 .. Frame4
-
-    QRadioButton*& optionButton(int number) { return options[std::size_t(number - 1)]; }
-    QPointer<TextBox>& textBox(int number) { return texts[std::size_t(number - 1)]; }
-    QGroupBox*& frameBox(int number) { return frames[std::size_t(number - 1)]; }
-    QButtonGroup* groups[4] = {};
+    std::array<QRadioButton*, OptionButtonCount> options{};
+    std::array<QPointer<CheckedLineEdit>, TextBoxCount> texts;
+    std::array<QGroupBox*, FrameCount> frames{};
+    std::array<QButtonGroup*, OptionGroupCount> groups{};
     bool checking = false;
 
-    // The buttons of each group, in the order their keys are written.
-    static std::span<const int> groupMembers(int group) {
-        static constexpr int method[] = {5, 6};
-        static constexpr int start[] = {1, 2};
-        static constexpr int end[] = {3, 4};
-        static constexpr int delimiter[] = {7, 8, 9, 10, 11};
-        switch (group) {
-        case 0:
-            return method;
-        case 1:
-            return start;
-        case 2:
-            return end;
-        default:
-            return delimiter;
-        }
-    }
-    static int groupOf(int option) {
-        if (option == 5 || option == 6)
-            return 0;
-        if (option <= 2)
-            return 1;
-        if (option <= 4)
-            return 2;
-        return 3;
-    }
+    QRadioButton*& option(OptionButton button) { return options[indexOf(button)]; }
+    QPointer<CheckedLineEdit>& text(TextBox box) { return texts[indexOf(box)]; }
+    QGroupBox*& frame(Frame which) { return frames[indexOf(which)]; }
 
-    // Runs after the platform has cleared the group's other buttons.
-    void selectionStep(int option) {
-        for (int member : groupMembers(groupOf(option)))
-            store.WriteSetting(SettingsKeys::option(member).key(), optionButton(member)->isChecked()
-                                                                       ? SettingsKeys::TrueText
-                                                                       : SettingsKeys::FalseText);
-        switch (option) {
-        case 5:
-        case 6: {
-            const bool byPosition = option == 5;
-            frameBox(1)->setEnabled(byPosition);
-            frameBox(2)->setEnabled(byPosition);
-            frameBox(3)->setEnabled(byPosition);
-            frameBox(4)->setEnabled(!byPosition);
-            break;
-        }
-        case 7:
-        case 8:
-        case 9:
-        case 10:
-            textBox(5)->setEnabled(false);
-            break;
-        case 11:
-            textBox(5)->setEnabled(true);
-            break;
-        default:
-            break;
-        }
-    }
+    void createOption(OptionButton button, const char* caption, QWidget* parent, QRect twips);
+    void createText(TextBox box, QWidget* parent, QRect twips);
+    void createFrame(Frame which, const char* caption, QWidget* parent, QRect twips);
+    void createPositionSettings(QWidget* window);
+    void createDelimiterSettings(QWidget* window);
+    void fitCaptions();
+    void groupButtons(QObject* owner);
+    void nameForAssistiveTechnology();
 
-    void textStep(int box) {
-        store.WriteSetting(SettingsKeys::text(box).key(), textBox(box)->text());
-    }
-
-    void numericCheck(int box) {
-        if (checking)
-            return;
-        QPointer<TextBox> edit = textBox(box);
-        const QString t = edit->text();
-        if (t.isEmpty() || parseNumber(t))
-            return;
-        // Held until the focus is back, so the focus moves of the box itself run no second check.
-        checking = true;
-        boxes.warn(NotNumericMessage);
-        // When a mouse press took the focus, the press reaches its button only now, after the
-        // message, while its release went to the message box: the button would stay drawn
-        // pressed. Its click is swallowed; once the press is through, it is let up again.
-        if (QWidget* window = edit ? edit->window() : nullptr)
-            QMetaObject::invokeMethod(
-                window,
-                [window] {
-                    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-                        if (button->isDown())
-                            button->setDown(false);
-                },
-                Qt::QueuedConnection);
-        if (edit) {
-            // Some platforms hand the activation back to the window only later, or not at all.
-            if (!edit->isActiveWindow())
-                edit->activateWindow();
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->setSelection(0, int(edit->text().size()));
-        }
-        checking = false;
-    }
-
-    void select(int option) {
-        if (optionButton(option)->isChecked())
-            selectionStep(option); // already selected: nothing toggles, but the step still runs
-        else
-            optionButton(option)->setChecked(true);
-    }
-
-    // Clears this one button only. Exclusive groups refuse to clear their selected button.
-    void clear(int option) {
-        QButtonGroup* group = groups[groupOf(option)];
-        group->setExclusive(false);
-        optionButton(option)->setChecked(false);
-        group->setExclusive(true);
-    }
+    void writeGroup(OptionGroup group);
+    void selectionStep(OptionButton button);
+    void textStep(TextBox box);
+    void numericCheck(TextBox box);
+    void select(OptionButton button);
+    void clear(OptionButton button);
 };
+
+void SettingsPanel::Impl::createOption(OptionButton button, const char* caption, QWidget* parent,
+                                       QRect twips) {
+    auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(SettingsKeys::key(button).key());
+    Twips::place(b, twips);
+    b->setFont(settingsFont());
+    whiten(b);
+    option(button) = b;
+}
+
+void SettingsPanel::Impl::createText(TextBox box, QWidget* parent, QRect twips) {
+    auto* t = new CheckedLineEdit(parent);
+    t->setObjectName(SettingsKeys::key(box).key());
+    Twips::place(t, twips);
+    t->setFont(settingsFont());
+    t->setMaxLength(std::numeric_limits<int>::max()); // no length limit
+    text(box) = t;
+}
+
+void SettingsPanel::Impl::createFrame(Frame which, const char* caption, QWidget* parent,
+                                      QRect twips) {
+    static constexpr const char* DesignNames[] = {"Frame1", "Frame2", "Frame3", "Frame4"};
+    auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+    f->setObjectName(QString::fromLatin1(DesignNames[indexOf(which)]));
+    Twips::place(f, twips);
+    useEtchedFrame(f);
+    f->setFont(settingsFont());
+    whiten(f);
+    frame(which) = f;
+}
+
+// Created in the order the keyboard visits them: the method button, then row by row.
+void SettingsPanel::Impl::createPositionSettings(QWidget* window) {
+    createOption(OptionButton::ByPosition, "Option 1: Extract columns by start and end position",
+                 window, {240, 3120, 4695, 255});
+    createFrame(Frame::Position, "", window, {120, 3120, 7800, 2775});
+    createFrame(Frame::Start, "Start", frame(Frame::Position), {240, 300, 7320, 1095});
+    createOption(OptionButton::StartByNumber, "Number for start position:", frame(Frame::Start),
+                 {240, 300, 2535, 255});
+    createText(TextBox::StartNumber, frame(Frame::Start), {3840, 240, 3135, 345});
+    createOption(OptionButton::StartByMarker,
+                 "Unique character(s) for start position:", frame(Frame::Start),
+                 {240, 650, 3495, 255});
+    createText(TextBox::StartMarker, frame(Frame::Start), {3840, 600, 3135, 345});
+    createFrame(Frame::End, "End", frame(Frame::Position), {240, 1440, 7320, 1095});
+    createOption(OptionButton::EndByNumber, "Number for end position:", frame(Frame::End),
+                 {240, 300, 2535, 255});
+    createText(TextBox::EndNumber, frame(Frame::End), {3840, 240, 3135, 345});
+    createOption(OptionButton::EndByMarker,
+                 "Unique character(s) for end position:", frame(Frame::End), {240, 650, 3495, 255});
+    createText(TextBox::EndMarker, frame(Frame::End), {3840, 600, 3135, 345});
+}
+
+void SettingsPanel::Impl::createDelimiterSettings(QWidget* window) {
+    createOption(OptionButton::ByDelimiter,
+                 "Option 2: Extract each column separated by these character(s)", window,
+                 {8160, 60, 5685, 255});
+    createFrame(Frame::Delimiter, "", window, {8040, 60, 7800, 2175});
+    QWidget* delimiters = frame(Frame::Delimiter);
+    createOption(OptionButton::Space, "Space", delimiters, {240, 300, 855, 255});
+    createOption(OptionButton::CommaSpace, "Comma-Space", delimiters, {240, 650, 1575, 255});
+    createOption(OptionButton::Comma, "Comma", delimiters, {240, 1000, 975, 255});
+    createOption(OptionButton::Tab, "Tab", delimiters, {240, 1350, 615, 255});
+    createOption(OptionButton::OtherDelimiter, "Others:", delimiters, {240, 1700, 975, 255});
+    createText(TextBox::OtherDelimiter, delimiters, {1320, 1680, 3615, 345});
+}
+
+// Widths up to the next control: the text boxes, the frames' right edges.
+void SettingsPanel::Impl::fitCaptions() {
+    for (OptionButton beforeABox : {OptionButton::StartByNumber, OptionButton::StartByMarker,
+                                    OptionButton::EndByNumber, OptionButton::EndByMarker})
+        fitCaption(option(beforeABox), 3840 - 240 - 30);
+    fitCaption(option(OptionButton::ByPosition), 7800 - 240);
+    fitCaption(option(OptionButton::ByDelimiter), 7800 - 240);
+    for (OptionButton alone :
+         {OptionButton::Space, OptionButton::CommaSpace, OptionButton::Comma, OptionButton::Tab})
+        fitCaption(option(alone), 7800 - 240 - 120);
+    fitCaption(option(OptionButton::OtherDelimiter), 1320 - 240 - 30);
+}
+
+void SettingsPanel::Impl::groupButtons(QObject* owner) {
+    for (OptionGroup group :
+         {OptionGroup::Method, OptionGroup::Start, OptionGroup::End, OptionGroup::Delimiter}) {
+        auto* buttons = new QButtonGroup(owner);
+        buttons->setExclusive(true);
+        for (OptionButton member : membersOf(group))
+            buttons->addButton(option(member));
+        groups[indexOf(group)] = buttons;
+    }
+}
+
+// A screen reader names each box by the caption beside it, and each frame without a caption by
+// the option button that heads it.
+void SettingsPanel::Impl::nameForAssistiveTechnology() {
+    for (const auto& [box, beside] : TextBoxCaptions)
+        text(box)->setAccessibleName(withoutColon(option(beside)->text()));
+    frame(Frame::Position)->setAccessibleName(option(OptionButton::ByPosition)->text());
+    frame(Frame::Delimiter)->setAccessibleName(option(OptionButton::ByDelimiter)->text());
+}
+
+void SettingsPanel::Impl::writeGroup(OptionGroup group) {
+    for (OptionButton member : membersOf(group))
+        store.WriteSetting(SettingsKeys::key(member).key(), option(member)->isChecked()
+                                                                ? SettingsKeys::TrueText
+                                                                : SettingsKeys::FalseText);
+}
+
+// Runs after the platform has cleared the group's other buttons.
+void SettingsPanel::Impl::selectionStep(OptionButton button) {
+    writeGroup(groupOf(button));
+    switch (button) {
+    case OptionButton::ByPosition:
+    case OptionButton::ByDelimiter: {
+        const bool byPosition = button == OptionButton::ByPosition;
+        frame(Frame::Start)->setEnabled(byPosition);
+        frame(Frame::End)->setEnabled(byPosition);
+        frame(Frame::Position)->setEnabled(byPosition);
+        frame(Frame::Delimiter)->setEnabled(!byPosition);
+        break;
+    }
+    case OptionButton::Space:
+    case OptionButton::CommaSpace:
+    case OptionButton::Comma:
+    case OptionButton::Tab:
+        text(TextBox::OtherDelimiter)->setEnabled(false);
+        break;
+    case OptionButton::OtherDelimiter:
+        text(TextBox::OtherDelimiter)->setEnabled(true);
+        break;
+    case OptionButton::StartByNumber:
+    case OptionButton::StartByMarker:
+    case OptionButton::EndByNumber:
+    case OptionButton::EndByMarker:
+        break; // both boxes of each end stay usable
+    }
+}
+
+void SettingsPanel::Impl::textStep(TextBox box) {
+    store.WriteSetting(SettingsKeys::key(box).key(), text(box)->text());
+}
+
+void SettingsPanel::Impl::numericCheck(TextBox box) {
+    if (checking)
+        return;
+    QPointer<CheckedLineEdit> edit = text(box);
+    const QString t = edit->text();
+    if (t.isEmpty() || parseNumber(t))
+        return;
+    // Held until the focus is back, so the focus moves of the box itself run no second check.
+    checking = true;
+    boxes.warn(NotNumericMessage);
+    // When a mouse press took the focus, the press reaches its button only now, after the
+    // message, while its release went to the message box: the button would stay drawn
+    // pressed. Its click is swallowed; once the press is through, it is let up again.
+    if (QWidget* window = edit ? edit->window() : nullptr)
+        QMetaObject::invokeMethod(
+            window,
+            [window] {
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                    if (button->isDown())
+                        button->setDown(false);
+            },
+            Qt::QueuedConnection);
+    if (edit) {
+        // Some platforms hand the activation back to the window only later, or not at all.
+        if (!edit->isActiveWindow())
+            edit->activateWindow();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->setSelection(0, int(edit->text().size()));
+    }
+    checking = false;
+}
+
+void SettingsPanel::Impl::select(OptionButton button) {
+    if (option(button)->isChecked())
+        selectionStep(button); // already selected: nothing toggles, but the step still runs
+    else
+        option(button)->setChecked(true);
+}
+
+// Clears this one button only. Exclusive groups refuse to clear their selected button.
+void SettingsPanel::Impl::clear(OptionButton button) {
+    QButtonGroup* group = groups[indexOf(groupOf(button))];
+    group->setExclusive(false);
+    option(button)->setChecked(false);
+    group->setExclusive(true);
+}
 
 SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxService& boxes)
     : QObject(window), m_impl(std::make_unique<Impl>(store, boxes)) {
     Impl& d = *m_impl;
-    const QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
-
-    // Qt's styles fill option buttons and frames from the button colour too, not only the
-    // window colour: both must be white for them to sit on the white window without patches.
-    auto whiten = [](QWidget* w) {
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        p.setColor(QPalette::Button, Qt::white);
-        w->setPalette(p);
-        w->setAutoFillBackground(true);
-    };
-    auto makeOption = [&](int n, const char* caption, QWidget* parent, QRect place) {
-        auto* b = new QRadioButton(QString::fromUtf8(caption), parent);
-        b->setObjectName(SettingsKeys::option(n).key());
-        Twips::place(b, place);
-        b->setFont(font);
-        whiten(b);
-        d.optionButton(n) = b;
-    };
-    auto makeText = [&](int n, QWidget* parent, QRect place) {
-        auto* t = new TextBox(parent);
-        t->setObjectName(SettingsKeys::text(n).key());
-        Twips::place(t, place);
-        t->setFont(font);
-        t->setMaxLength(std::numeric_limits<int>::max()); // no length limit
-        d.textBox(n) = t;
-    };
-    auto makeFrame = [&](int n, const char* caption, QWidget* parent, QRect place) {
-        auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
-        f->setObjectName(QStringLiteral("Frame%1").arg(n));
-        Twips::place(f, place);
-        useEtchedFrame(f);
-        f->setFont(font);
-        whiten(f);
-        d.frameBox(n) = f;
-    };
-
-    // Created in tab order.
-    makeOption(5, "Option 1: Extract columns by start and end position", window,
-               twipsRect(240, 3120, 4695, 255));
-    makeFrame(3, "", window, twipsRect(120, 3120, 7800, 2775));
-    makeFrame(1, "Start", d.frameBox(3), twipsRect(240, 300, 7320, 1095));
-    makeOption(1, "Number for start position:", d.frameBox(1), twipsRect(240, 300, 2535, 255));
-    makeText(1, d.frameBox(1), twipsRect(3840, 240, 3135, 345));
-    makeOption(2, "Unique character(s) for start position:", d.frameBox(1),
-               twipsRect(240, 650, 3495, 255));
-    makeText(2, d.frameBox(1), twipsRect(3840, 600, 3135, 345));
-    makeFrame(2, "End", d.frameBox(3), twipsRect(240, 1440, 7320, 1095));
-    makeOption(3, "Number for end position:", d.frameBox(2), twipsRect(240, 300, 2535, 255));
-    makeText(3, d.frameBox(2), twipsRect(3840, 240, 3135, 345));
-    makeOption(4, "Unique character(s) for end position:", d.frameBox(2),
-               twipsRect(240, 650, 3495, 255));
-    makeText(4, d.frameBox(2), twipsRect(3840, 600, 3135, 345));
-    makeOption(6, "Option 2: Extract each column separated by these character(s)", window,
-               twipsRect(8160, 60, 5685, 255));
-    makeFrame(4, "", window, twipsRect(8040, 60, 7800, 2175));
-    makeOption(7, "Space", d.frameBox(4), twipsRect(240, 300, 855, 255));
-    makeOption(8, "Comma-Space", d.frameBox(4), twipsRect(240, 650, 1575, 255));
-    makeOption(9, "Comma", d.frameBox(4), twipsRect(240, 1000, 975, 255));
-    makeOption(10, "Tab", d.frameBox(4), twipsRect(240, 1350, 615, 255));
-    makeOption(11, "Others:", d.frameBox(4), twipsRect(240, 1700, 975, 255));
-    makeText(5, d.frameBox(4), twipsRect(1320, 1680, 3615, 345));
-
-    // Widths up to the next control: the text boxes, the frames' right edges.
-    for (int n : {1, 2, 3, 4})
-        fitCaption(d.optionButton(n), 3840 - 240 - 30);
-    fitCaption(d.optionButton(5), 7800 - 240);
-    fitCaption(d.optionButton(6), 7800 - 240);
-    for (int n : {7, 8, 9, 10})
-        fitCaption(d.optionButton(n), 7800 - 240 - 120);
-    fitCaption(d.optionButton(11), 1320 - 240 - 30);
-
+    d.createPositionSettings(window);
+    d.createDelimiterSettings(window);
+    d.fitCaptions();
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.
-    d.optionButton(5)->raise();
-    d.optionButton(6)->raise();
+    d.option(OptionButton::ByPosition)->raise();
+    d.option(OptionButton::ByDelimiter)->raise();
+    d.groupButtons(this);
+    d.nameForAssistiveTechnology();
 
-    for (int g = 0; g < 4; ++g) {
-        d.groups[g] = new QButtonGroup(this);
-        d.groups[g]->setExclusive(true);
-        for (int member : Impl::groupMembers(g))
-            d.groups[g]->addButton(d.optionButton(member), member);
-    }
-
-    for (int n = 1; n <= 11; ++n)
-        connect(d.optionButton(n), &QAbstractButton::toggled, this, [this, n](bool on) {
+    for (OptionButton button : AllOptionButtons)
+        connect(d.option(button), &QAbstractButton::toggled, this, [this, button](bool on) {
             if (on)
-                m_impl->selectionStep(n);
+                m_impl->selectionStep(button);
             emit settingsChanged();
         });
-    for (int n = 1; n <= 5; ++n)
-        connect(d.textBox(n), &QLineEdit::textChanged, this, [this, n] {
-            m_impl->textStep(n);
+    for (TextBox box : AllTextBoxes)
+        connect(d.text(box), &QLineEdit::textChanged, this, [this, box] {
+            m_impl->textStep(box);
             emit settingsChanged();
         });
-    for (int n : {1, 3})
-        d.textBox(n)->onFocusLeft = [this, n] { m_impl->numericCheck(n); };
+    for (TextBox box : NumberBoxes)
+        d.text(box)->onFocusLeft = [this, box] { m_impl->numericCheck(box); };
 }
 
 SettingsPanel::~SettingsPanel() {
     // The boxes outlive the panel when the window keeps them: they must not call into it.
-    for (int n : {1, 3})
-        if (m_impl->textBox(n))
-            m_impl->textBox(n)->onFocusLeft = nullptr;
+    for (TextBox box : NumberBoxes)
+        if (m_impl->text(box))
+            m_impl->text(box)->onFocusLeft = nullptr;
 }
 
 void SettingsPanel::RestoreSettings() {
     Impl& d = *m_impl;
     // Every key is read before any button is set: the selection steps on the way write their
     // whole group, and must not change what the later keys of that group read. (With an empty
-    // store, Option7's step would otherwise store Option9 and Option11 as "False".)
-    static constexpr int restoreOrder[] = {5, 6, 1, 2, 3, 4, 7, 8, 9, 10, 11};
-    std::array<bool, 11> stored{};
-    for (int n : restoreOrder) {
-        const auto& key = SettingsKeys::option(n);
-        stored[std::size_t(n - 1)] =
+    // store, the step of "Space" would otherwise store "Comma" and "Others:" as not selected.)
+    SettingsControlsState stored;
+    for (OptionButton button : RestoreOrder) {
+        const auto& key = SettingsKeys::key(button);
+        stored.selected[indexOf(button)] =
             readChoice(d.store.ReadSetting(key.key(), key.fallback()), key.fallback());
     }
-    std::array<QString, 5> storedTexts;
-    for (int n = 1; n <= 5; ++n) {
-        const auto& key = SettingsKeys::text(n);
-        storedTexts[std::size_t(n - 1)] = d.store.ReadSetting(key.key(), key.fallback());
+    for (TextBox box : AllTextBoxes) {
+        const auto& key = SettingsKeys::key(box);
+        stored.texts[indexOf(box)] = d.store.ReadSetting(key.key(), key.fallback());
     }
 
-    for (int n : restoreOrder) {
-        if (stored[std::size_t(n - 1)])
-            d.select(n);
+    for (OptionButton button : RestoreOrder) {
+        if (stored.isSelected(button))
+            d.select(button);
         else
-            d.clear(n);
+            d.clear(button);
     }
-    for (int n = 1; n <= 5; ++n)
-        d.textBox(n)->setText(storedTexts[std::size_t(n - 1)]);
+    for (TextBox box : AllTextBoxes)
+        d.text(box)->setText(stored.text(box));
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
     SettingsControlsState state;
-    for (int n = 1; n <= SettingsControlsState::OptionCount; ++n)
-        state.options[std::size_t(n - 1)] = m_impl->optionButton(n)->isChecked();
-    for (int n = 1; n <= SettingsControlsState::TextCount; ++n)
-        state.texts[std::size_t(n - 1)] = m_impl->textBox(n)->text();
+    for (OptionButton button : AllOptionButtons)
+        state.selected[indexOf(button)] = m_impl->option(button)->isChecked();
+    for (TextBox box : AllTextBoxes)
+        state.texts[indexOf(box)] = m_impl->text(box)->text();
     return state.toSettings();
 }
 
-QRadioButton* SettingsPanel::option(int number) const {
-    return number >= 1 && number <= 11 ? m_impl->optionButton(number) : nullptr;
+QRadioButton* SettingsPanel::option(OptionButton button) const {
+    return m_impl->option(button);
 }
 
-QLineEdit* SettingsPanel::text(int number) const {
-    return number >= 1 && number <= 5 ? m_impl->textBox(number) : nullptr;
+QLineEdit* SettingsPanel::text(TextBox box) const {
+    return m_impl->text(box);
 }
 
-QWidget* SettingsPanel::frame(int number) const {
-    return number >= 1 && number <= 4 ? m_impl->frameBox(number) : nullptr;
+QWidget* SettingsPanel::frame(Frame which) const {
+    return m_impl->frame(which);
+}
+
+bool SettingsPanel::isFrame(const QWidget* widget) const {
+    return widget && std::ranges::find(m_impl->frames, widget) != m_impl->frames.end();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/ExtractColumns.h"
+#include "ui/SettingsControls.h"
 
 #include <QObject>
 
@@ -13,9 +14,9 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 
-// The extraction settings controls (Option1..Option11, Text1..Text5, Frame1..Frame4) on the main
-// window: groups, enabling rules, persistence on every change, the restore and the numeric check.
-// The controls are created as children of `window` at their places.
+// The extraction settings controls on the main window (the option buttons, the text boxes and
+// their frames): groups, enabling rules, persistence on every change, the restore and the numeric
+// check. The controls are created as children of `window` at their places.
 class SettingsPanel : public QObject, public SettingsSource {
     Q_OBJECT
 public:
@@ -26,9 +27,11 @@ public:
     void RestoreSettings();
     ExtractionSettings snapshot() const override;
 
-    QRadioButton* option(int number) const; // 1..11
-    QLineEdit* text(int number) const;      // 1..5
-    QWidget* frame(int number) const;       // 1..4
+    QRadioButton* option(OptionButton button) const;
+    QLineEdit* text(TextBox box) const;
+    QWidget* frame(Frame frame) const;
+    // Whether `widget` is one of the frames.
+    bool isFrame(const QWidget* widget) const;
 
 signals:
     // An option button or a text box changed, by the user or by the restore: the snapshot may

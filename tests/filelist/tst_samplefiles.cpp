@@ -20,8 +20,9 @@ struct Window {
         panel->RestoreSettings();
     }
     SampleSettingsControls controls() const {
-        return {panel->option(5), panel->option(1), panel->option(3), panel->text(1),
-                panel->text(3)};
+        return {panel->option(OptionButton::ByPosition), panel->option(OptionButton::StartByNumber),
+                panel->option(OptionButton::EndByNumber), panel->text(TextBox::StartNumber),
+                panel->text(TextBox::EndNumber)};
     }
 
     FakeMessageBox panelBoxes;
@@ -99,13 +100,13 @@ private slots:
 
         // Set through the controls: their own handling stored the values and enabled the frames.
         const SettingsPanel& panel = *h.window.panel;
-        QVERIFY(panel.option(5)->isChecked());
-        QVERIFY(panel.option(1)->isChecked());
-        QVERIFY(panel.option(3)->isChecked());
-        QCOMPARE(panel.text(1)->text(), QStringLiteral("4"));
-        QCOMPARE(panel.text(3)->text(), QStringLiteral("5"));
-        QVERIFY(panel.frame(1)->isEnabled());
-        QVERIFY(!panel.frame(4)->isEnabled());
+        QVERIFY(panel.option(OptionButton::ByPosition)->isChecked());
+        QVERIFY(panel.option(OptionButton::StartByNumber)->isChecked());
+        QVERIFY(panel.option(OptionButton::EndByNumber)->isChecked());
+        QCOMPARE(panel.text(TextBox::StartNumber)->text(), QStringLiteral("4"));
+        QCOMPARE(panel.text(TextBox::EndNumber)->text(), QStringLiteral("5"));
+        QVERIFY(panel.frame(Frame::Start)->isEnabled());
+        QVERIFY(!panel.frame(Frame::Delimiter)->isEnabled());
         const QHash<QString, QString> expected{{QStringLiteral("Option5"), QStringLiteral("True")},
                                                {QStringLiteral("Option6"), QStringLiteral("False")},
                                                {QStringLiteral("Option1"), QStringLiteral("True")},
@@ -143,7 +144,7 @@ private slots:
         h.run(program.root());
         QVERIFY(h.entries.isEmpty());
         QCOMPARE(h.boxes.shown.size(), 1); // only the question
-        QCOMPARE(h.window.panel->text(1)->text(), QStringLiteral("4"));
+        QCOMPARE(h.window.panel->text(TextBox::StartNumber)->text(), QStringLiteral("4"));
         QCOMPARE(store.values.value(QStringLiteral("Option5")), QStringLiteral("True"));
     }
 

@@ -65,9 +65,9 @@ private Q_SLOTS:
         rig.dialog.openAnswers = {
             {rig.writeFile(QStringLiteral("one.txt"), "abcdefgh\r\nab\r\nxyzxyz"),
              rig.writeFile(QStringLiteral("two.txt"), "12\n1234567\n")}};
-        QTest::mouseClick(window.button(1), Qt::LeftButton);
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
         QCOMPARE(window.results().store().size(), 6);
         auto* view = rig.control<ResultsListView>(QStringLiteral("ListView2"));
 

@@ -20,6 +20,8 @@ QString caption(const char* text) {
     return QStringLiteral("Tessaly \u2014 ") + QString::fromUtf8(text);
 }
 
+using B = WindowButton;
+
 } // namespace
 
 class TestLongRuns : public QObject {
@@ -31,14 +33,14 @@ private Q_SLOTS:
     // Files of "abcdefgh" lines cut by the first start's settings (characters 1 to 5); the saves
     // write those rows over an old file. Esc is pressed at the first yield that shows `escAt`.
     void captionAndEsc_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<WindowButton>("button");
         QTest::addColumn<QList<int>>("lines"); // per listed file; 0: an empty file
         QTest::addColumn<QString>("escAt");
         QTest::addColumn<QStringList>("captions"); // at the yields, each change once
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("rows");
 
-        QTest::newRow("extraction") << 7 << QList<int>{1233, 0, 1} << QString()
+        QTest::newRow("extraction") << B::Extract << QList<int>{1233, 0, 1} << QString()
                                     << QStringList{caption("extracting file 1 of 3, 0 %"),
                                                    caption("extracting file 1 of 3, 99 %"),
                                                    caption("extracting file 2 of 3, 99 %"),
@@ -46,28 +48,28 @@ private Q_SLOTS:
                                                    caption("extracting file 3 of 3, 100 %")}
                                     << caption("1,234 rows from 3 files (1 gave none)") << 1234;
         QTest::newRow("extraction stopped between files")
-            << 7 << QList<int>{1233, 0, 1} << caption("extracting file 2 of 3, 99 %")
+            << B::Extract << QList<int>{1233, 0, 1} << caption("extracting file 2 of 3, 99 %")
             << QStringList{caption("extracting file 1 of 3, 0 %"),
                            caption("extracting file 1 of 3, 99 %"),
                            caption("extracting file 2 of 3, 99 %")}
             << caption("stopped: 1,233 rows from 1 of 3 files") << 1233;
         // The file is read a mebibyte at a time: the rows of the whole lines in the first stay.
         QTest::newRow("extraction stopped inside a file")
-            << 7 << QList<int>{300000} << caption("extracting file 1 of 1, 38 %")
+            << B::Extract << QList<int>{300000} << caption("extracting file 1 of 1, 38 %")
             << QStringList{caption("extracting file 1 of 1, 0 %"),
                            caption("extracting file 1 of 1, 38 %")}
             << caption("stopped: 116,508 rows from 1 file") << (1 << 20) / 9;
         QTest::newRow("text file stopped")
-            << 6 << QList<int>{3} << caption("saving 33 %")
+            << B::SaveTextFile << QList<int>{3} << caption("saving 33 %")
             << QStringList{caption("saving 0 %"), caption("saving 33 %")}
             << QStringLiteral("Tessaly") << 3;
         QTest::newRow("comma file stopped")
-            << 2 << QList<int>{3} << caption("saving 33 %")
+            << B::SaveCommaDelimited << QList<int>{3} << caption("saving 33 %")
             << QStringList{caption("saving 0 %"), caption("saving 33 %")}
             << QStringLiteral("Tessaly") << 3;
     }
     void captionAndEsc() {
-        QFETCH(int, button);
+        QFETCH(WindowButton, button);
         QFETCH(QList<int>, lines);
         QFETCH(QString, escAt);
         QFETCH(QStringList, captions);
@@ -78,9 +80,9 @@ private Q_SLOTS:
         for (int i = 0; i < lines.size(); ++i)
             window.fileList().AppendEntry(rig.writeFile(
                 QStringLiteral("f%1.txt").arg(i), QByteArray("abcdefgh\n").repeated(lines[i])));
-        const bool saving = button != 7;
+        const bool saving = button != B::Extract;
         if (saving)
-            window.PushButton7_Click(); // the rows to save
+            window.extractColumns(); // the rows to save
         const QString target = rig.writeFile(QStringLiteral("saved.txt"), "old content\r\n");
         rig.dialog.saveAnswers = {target};
         rig.boxes.setNextAnswer(MessageAnswer::Yes); // replace the old file

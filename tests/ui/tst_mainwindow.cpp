@@ -137,14 +137,16 @@ private Q_SLOTS:
     void emptyStoreGivesTheFirstStartSettings() {
         WindowRig rig;
         MainWindow& window = rig.load();
-        QList<int> selected;
-        for (int n = 1; n <= 11; ++n)
-            if (window.settingsPanel().option(n)->isChecked())
-                selected << n;
-        QCOMPARE(selected, (QList<int>{1, 3, 5, 11}));
+        QList<OptionButton> selected;
+        for (OptionButton button : AllOptionButtons)
+            if (window.settingsPanel().option(button)->isChecked())
+                selected << button;
+        QCOMPARE(selected,
+                 (QList<OptionButton>{OptionButton::StartByNumber, OptionButton::EndByNumber,
+                                      OptionButton::ByPosition, OptionButton::OtherDelimiter}));
         QStringList texts;
-        for (int n = 1; n <= 5; ++n)
-            texts << window.settingsPanel().text(n)->text();
+        for (TextBox box : AllTextBoxes)
+            texts << window.settingsPanel().text(box)->text();
         QCOMPARE(texts, (QStringList{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("5"),
                                      QStringLiteral("a"), QStringLiteral(",")}));
         QCOMPARE(rig.store.values.value(QStringLiteral("Option5")), QStringLiteral("True"));
@@ -240,13 +242,13 @@ private Q_SLOTS:
         MainWindow& window = rig.load();
         window.move(0, 0);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::mouseMove(window.button(1));
+        QTest::mouseMove(window.button(WindowButton::AddFiles));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
-        QTest::mouseMove(window.settingsPanel().option(5));
+        QTest::mouseMove(window.settingsPanel().option(OptionButton::ByPosition));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
         QTest::mouseMove(&window, QPoint(531, 100));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
-        QTest::mouseMove(window.button(3));
+        QTest::mouseMove(window.button(WindowButton::ClearList));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
         QTest::mouseMove(rig.control(QStringLiteral("ListView1")));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
@@ -256,16 +258,18 @@ private Q_SLOTS:
         WindowRig rig;
         copyHandPointer(rig.folder);
         MainWindow& window = rig.load();
-        hoverOver(window.button(7));
-        const QCursor shown = window.button(7)->cursor();
+        hoverOver(window.button(WindowButton::Extract));
+        const QCursor shown = window.button(WindowButton::Extract)->cursor();
         QCOMPARE(shown.shape(), Qt::BitmapCursor);
         QCOMPARE(shown.hotSpot(), QPoint(5, 0));
         QCOMPARE(shown.pixmap().size(), QSize(32, 32));
         // The same pointer over every control of the window, text boxes included.
-        QCOMPARE(window.settingsPanel().text(1)->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(window.settingsPanel().text(TextBox::StartNumber)->cursor().shape(),
+                 Qt::BitmapCursor);
         hoverOver(&window, QPoint(531, 100));
-        QCOMPARE(window.settingsPanel().text(1)->cursor().shape(), Qt::IBeamCursor);
-        QCOMPARE(window.button(7)->cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(window.settingsPanel().text(TextBox::StartNumber)->cursor().shape(),
+                 Qt::IBeamCursor);
+        QCOMPARE(window.button(WindowButton::Extract)->cursor().shape(), Qt::ArrowCursor);
     }
 
     void hourglassStaysWhileHoveringDuringARun() {
@@ -277,15 +281,15 @@ private Q_SLOTS:
         QList<PointerShape> seen;
         QList<Qt::CursorShape> shown;
         rig.events.onYield = [&](int) {
-            for (QWidget* w :
-                 {static_cast<QWidget*>(window.button(7)), static_cast<QWidget*>(window.button(10)),
-                  static_cast<QWidget*>(&window)}) {
+            for (QWidget* w : {static_cast<QWidget*>(window.button(WindowButton::Extract)),
+                               static_cast<QWidget*>(window.button(WindowButton::Help)),
+                               static_cast<QWidget*>(&window)}) {
                 hoverOver(w, w == &window ? QPoint(531, 100) : w->rect().center());
                 seen << window.windowPointer().pointer();
-                shown << window.button(7)->cursor().shape();
+                shown << window.button(WindowButton::Extract)->cursor().shape();
             }
         };
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
         // At least the yield before each file; the run yields within each file as well.
         QVERIFY(seen.size() >= 6);
         QCOMPARE(seen, QList<PointerShape>(seen.size(), PointerShape::Hourglass));
@@ -295,7 +299,7 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("abcde"), QStringLiteral("ijklm")}));
         QCOMPARE(window.results().rowCount(), 2); // shown at once, not at the next idle moment
         // After the run the hover rules work again.
-        hoverOver(window.button(7));
+        hoverOver(window.button(WindowButton::Extract));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
     }
 
@@ -305,16 +309,16 @@ private Q_SLOTS:
         const QString one = rig.writeFile(QStringLiteral("one.txt"), "1234567\n");
         const QString two = rig.writeFile(QStringLiteral("two.txt"), "abcdefg\n");
         rig.dialog.openAnswers = {{one, two}};
-        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
         QCOMPARE(window.fileList().EntryCount(), 2);
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
         QCOMPARE(rowsOf(window.results()),
                  (QStringList{QStringLiteral("12345"), QStringLiteral("abcde")}));
-        QTest::mouseClick(window.button(9), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::ClearResults), Qt::LeftButton);
         QCOMPARE(window.results().store().size(), 0);
-        QTest::mouseClick(window.button(3), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::ClearList), Qt::LeftButton);
         QCOMPARE(window.fileList().EntryCount(), 0);
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
         QCOMPARE(rig.boxes.texts(), QStringList{QStringLiteral("No files added.")});
     }
 
@@ -322,8 +326,8 @@ private Q_SLOTS:
         WindowRig rig;
         MainWindow& window = rig.load();
         const auto writesBefore = rig.store.writes.size();
-        QTest::mouseClick(window.button(10), Qt::LeftButton);
-        QTest::mouseClick(window.button(10), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Help), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Help), Qt::LeftButton);
         QCOMPARE(rig.boxes.shown.size(), 2);
         for (const auto& box : rig.boxes.shown) {
             QCOMPARE(box.text, QStringLiteral("Questions? Please contact Team Quorvane at "
@@ -347,7 +351,7 @@ private Q_SLOTS:
             if (yields == 2)
                 closed = window.close();
         };
-        window.PushButton7_Click();
+        window.extractColumns();
         QVERIFY(closed);
         QVERIFY(!window.isVisible());
         QVERIFY(!window.splash().isVisible());
@@ -390,7 +394,7 @@ private Q_SLOTS:
         }
         QCOMPARE(window.styleSheet(), skinned ? QString::fromUtf8(sheet) : QString());
         // The text boxes keep the colours of edit fields.
-        QCOMPARE(window.settingsPanel().text(1)->palette().color(QPalette::Base),
+        QCOMPARE(window.settingsPanel().text(TextBox::StartNumber)->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Base));
     }
 };

@@ -14,15 +14,35 @@
 
 namespace {
 
-// "OptionN" selects option N; "TextN=value" types into text box N.
+const std::pair<const char*, OptionButton> OptionNames[] = {
+    {"ByPosition", OptionButton::ByPosition},
+    {"ByDelimiter", OptionButton::ByDelimiter},
+    {"StartByNumber", OptionButton::StartByNumber},
+    {"StartByMarker", OptionButton::StartByMarker},
+    {"EndByNumber", OptionButton::EndByNumber},
+    {"EndByMarker", OptionButton::EndByMarker},
+    {"Comma", OptionButton::Comma},
+    {"OtherDelimiter", OptionButton::OtherDelimiter},
+};
+const std::pair<const char*, TextBox> TextNames[] = {
+    {"StartNumber", TextBox::StartNumber},
+    {"StartMarker", TextBox::StartMarker},
+    {"EndNumber", TextBox::EndNumber},
+    {"EndMarker", TextBox::EndMarker},
+    {"OtherDelimiterText", TextBox::OtherDelimiter},
+};
+
+// "ByDelimiter" selects that option button; "StartNumber=value" types into that text box.
 void applySettings(MainWindow& window, const QStringList& settings) {
+    SettingsPanel& panel = window.settingsPanel();
     for (const QString& setting : settings) {
-        if (setting.startsWith(QStringLiteral("Option")))
-            window.settingsPanel().option(setting.mid(6).toInt())->setChecked(true);
-        else
-            window.settingsPanel()
-                .text(setting.mid(4, 1).toInt())
-                ->setText(setting.section(QLatin1Char('='), 1));
+        const QString name = setting.section(QLatin1Char('='), 0, 0);
+        for (const auto& [optionName, button] : OptionNames)
+            if (name == QLatin1StringView(optionName))
+                panel.option(button)->setChecked(true);
+        for (const auto& [textName, box] : TextNames)
+            if (name == QLatin1StringView(textName))
+                panel.text(box)->setText(setting.section(QLatin1Char('='), 1));
     }
 }
 
@@ -66,56 +86,62 @@ private Q_SLOTS:
                        QStringLiteral("3: short"), QStringLiteral("4: a, ,b"),
                        QStringLiteral("5: ")};
         QTest::newRow("delimiter: several rows a line, an empty one among them")
-            << S{QStringLiteral("Option6"), QStringLiteral("Option9")} << false
+            << S{QStringLiteral("ByDelimiter"), QStringLiteral("Comma")} << false
             << S{QStringLiteral("1: ab,cd,ef -> [ab][cd][ef]"), QStringLiteral("2: <td>Price</td>"),
                  QStringLiteral("3: short"), QStringLiteral("4: a, ,b -> [a][][b]"),
                  QStringLiteral("5: ")}
             << QStringLiteral("6 rows ") + all;
         QTest::newRow("number and number")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option3"),
-                 QStringLiteral("Text1=2"), QStringLiteral("Text3=3")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByNumber"),
+                 QStringLiteral("EndByNumber"), QStringLiteral("StartNumber=2"),
+                 QStringLiteral("EndNumber=3")}
             << false
             << S{QStringLiteral("1: ab,cd,ef -> [b,c]"),
                  QStringLiteral("2: <td>Price</td> -> [td>]"), QStringLiteral("3: short -> [hor]"),
                  QStringLiteral("4: a, ,b -> [, ,]"), QStringLiteral("5: ")}
             << QStringLiteral("4 rows ") + all;
         QTest::newRow("number and marker")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option4"),
-                 QStringLiteral("Text1=1"), QStringLiteral("Text4=,")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByNumber"),
+                 QStringLiteral("EndByMarker"), QStringLiteral("StartNumber=1"),
+                 QStringLiteral("EndMarker=,")}
             << false
             << S{QStringLiteral("1: ab,cd,ef -> [ab]"), QStringLiteral("2: <td>Price</td>"),
                  QStringLiteral("3: short"), QStringLiteral("4: a, ,b -> [a]"),
                  QStringLiteral("5: ")}
             << QStringLiteral("2 rows ") + all;
         QTest::newRow("marker and number")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option3"),
-                 QStringLiteral("Text2=>"), QStringLiteral("Text3=5")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByMarker"),
+                 QStringLiteral("EndByNumber"), QStringLiteral("StartMarker=>"),
+                 QStringLiteral("EndNumber=5")}
             << false
             << S{QStringLiteral("1: ab,cd,ef"), QStringLiteral("2: <td>Price</td> -> [Price]"),
                  QStringLiteral("3: short"), QStringLiteral("4: a, ,b"), QStringLiteral("5: ")}
             << QStringLiteral("1 row ") + all;
         QTest::newRow("marker and marker")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option4"),
-                 QStringLiteral("Text2=,"), QStringLiteral("Text4=,")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByMarker"),
+                 QStringLiteral("EndByMarker"), QStringLiteral("StartMarker=,"),
+                 QStringLiteral("EndMarker=,")}
             << false
             << S{QStringLiteral("1: ab,cd,ef -> [cd]"), QStringLiteral("2: <td>Price</td>"),
                  QStringLiteral("3: short"), QStringLiteral("4: a, ,b"), QStringLiteral("5: ")}
             << QStringLiteral("1 row ") + all;
         QTest::newRow("a missing number")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Text1=")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByNumber"),
+                 QStringLiteral("StartNumber=")}
             << false << greyed << QStringLiteral("You forgot to input the start position.");
         QTest::newRow("end before start")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option1"), QStringLiteral("Option3"),
-                 QStringLiteral("Text1=4"), QStringLiteral("Text3=2")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByNumber"),
+                 QStringLiteral("EndByNumber"), QStringLiteral("StartNumber=4"),
+                 QStringLiteral("EndNumber=2")}
             << false << greyed
             << QStringLiteral("End position must be greater than start position.");
         QTest::newRow("a number that does not convert")
-            << S{QStringLiteral("Option5"), QStringLiteral("Option2"), QStringLiteral("Option3"),
-                 QStringLiteral("Text3=12x")}
+            << S{QStringLiteral("ByPosition"), QStringLiteral("StartByMarker"),
+                 QStringLiteral("EndByNumber"), QStringLiteral("EndNumber=12x")}
             << false << greyed
             << QStringLiteral(u"The end position \u201C12x\u201D is not a number.");
         QTest::newRow("a file that is gone")
-            << S{QStringLiteral("Option6"), QStringLiteral("Option9")} << true << S()
+            << S{QStringLiteral("ByDelimiter"), QStringLiteral("Comma")} << true << S()
             << QStringLiteral("does not exist.");
     }
     void showsTheRowsOfEachLine() {
@@ -127,7 +153,7 @@ private Q_SLOTS:
         MainWindow& window = rig.load();
         const QString file = rig.writeFile(QStringLiteral("small.txt"), SmallFile);
         rig.dialog.openAnswers = {{file}};
-        QTest::mouseClick(window.button(1), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
         applySettings(window, settings);
         if (fileGone)
             QFile::remove(file);
@@ -161,8 +187,8 @@ private Q_SLOTS:
             rig.writeFile(QStringLiteral("long.txt"),
                           QByteArray(5 << 20, 'x') + ",y\n" + QByteArray(5 << 20, 'z'));
         rig.dialog.openAnswers = {{small, manyLines, longLines}};
-        QTest::mouseClick(window.button(1), Qt::LeftButton);
-        applySettings(window, {QStringLiteral("Option6"), QStringLiteral("Option9")});
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
+        applySettings(window, {QStringLiteral("ByDelimiter"), QStringLiteral("Comma")});
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -171,12 +197,13 @@ private Q_SLOTS:
         QVERIFY(preview && preview->isVisible());
         QCOMPARE(preview->fileText(), small); // none highlighted: the first
 
-        applySettings(window, {QStringLiteral("Option11"), QStringLiteral("Text5=d")});
+        applySettings(window,
+                      {QStringLiteral("OtherDelimiter"), QStringLiteral("OtherDelimiterText=d")});
         QVERIFY(preview->updatePending());
         QTRY_COMPARE(shownLines(*preview).first(), QStringLiteral("1: ab,cd,ef -> [ab,c][,ef]"));
 
         window.fileList().setCurrentIndex(window.fileList().model()->index(1, 0));
-        applySettings(window, {QStringLiteral("Option9")});
+        applySettings(window, {QStringLiteral("Comma")});
         QTRY_COMPARE(preview->fileText(), manyLines);
         QCOMPARE(shownLines(*preview).size(), PreviewWindow::MaxLines);
         QCOMPARE(shownLines(*preview).last(), QStringLiteral("1000: n,1000 -> [n][1000]"));

@@ -1,6 +1,7 @@
 #include "platform/QtSettingsStore.h"
 #include "tests/testsupport/FakeMessageBox.h"
 #include "tests/testsupport/FakeSettingsStore.h"
+#include "ui/SettingsKeys.h"
 #include "ui/SettingsPanel.h"
 
 #include <QApplication>
@@ -41,11 +42,14 @@ void clickOption(QRadioButton* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, indicator.center());
 }
 
-QList<int> selectedOptions(const SettingsPanel& panel) {
-    QList<int> out;
-    for (int n = 1; n <= 11; ++n)
-        if (panel.option(n)->isChecked())
-            out << n;
+using Selected = QList<OptionButton>;
+using B = OptionButton;
+
+Selected selectedOptions(const SettingsPanel& panel) {
+    Selected out;
+    for (OptionButton button : AllOptionButtons)
+        if (panel.option(button)->isChecked())
+            out << button;
     return out;
 }
 
@@ -129,17 +133,21 @@ private Q_SLOTS:
         Window w(store);
         w.panel->RestoreSettings();
 
-        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3, 5, 11}));
-        const QStringList texts{w.panel->text(1)->text(), w.panel->text(2)->text(),
-                                w.panel->text(3)->text(), w.panel->text(4)->text(),
-                                w.panel->text(5)->text()};
+        QCOMPARE(selectedOptions(*w.panel),
+                 (Selected{B::StartByNumber, B::EndByNumber, B::ByPosition, B::OtherDelimiter}));
+        const QStringList texts{w.panel->text(TextBox::StartNumber)->text(),
+                                w.panel->text(TextBox::StartMarker)->text(),
+                                w.panel->text(TextBox::EndNumber)->text(),
+                                w.panel->text(TextBox::EndMarker)->text(),
+                                w.panel->text(TextBox::OtherDelimiter)->text()};
         QCOMPARE(texts, (QStringList{QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("5"),
                                      QStringLiteral("a"), QStringLiteral(",")}));
-        QVERIFY(w.panel->frame(1)->isEnabled());
-        QVERIFY(w.panel->frame(2)->isEnabled());
-        QVERIFY(w.panel->frame(3)->isEnabled());
-        QVERIFY(!w.panel->frame(4)->isEnabled());
-        QVERIFY(w.panel->text(5)->isEnabledTo(w.panel->frame(4)));
+        QVERIFY(w.panel->frame(Frame::Start)->isEnabled());
+        QVERIFY(w.panel->frame(Frame::End)->isEnabled());
+        QVERIFY(w.panel->frame(Frame::Position)->isEnabled());
+        QVERIFY(!w.panel->frame(Frame::Delimiter)->isEnabled());
+        QVERIFY(
+            w.panel->text(TextBox::OtherDelimiter)->isEnabledTo(w.panel->frame(Frame::Delimiter)));
         // Every selection step on the way writes its whole group; each text is written once.
         QCOMPARE(
             writesText(store),
@@ -167,40 +175,47 @@ private Q_SLOTS:
 
     void storedChoicesComeBack_data() {
         QTest::addColumn<QStringList>("stored"); // key=value pairs
-        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<Selected>("selected");
         QTest::addColumn<int>("method");
         QTest::newRow("delimiter by comma")
             << QStringList{QStringLiteral("Option5=False"), QStringLiteral("Option6=True"),
                            QStringLiteral("Option9=True"), QStringLiteral("Option11=False")}
-            << QList<int>{1, 3, 6, 9} << int(ExtractionMethod::ByDelimiter);
+            << Selected{B::StartByNumber, B::EndByNumber, B::ByDelimiter, B::Comma}
+            << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("both methods false")
             << QStringList{QStringLiteral("Option5=False"), QStringLiteral("Option6=False")}
-            << QList<int>{1, 3, 11} << int(ExtractionMethod::NoMethod);
+            << Selected{B::StartByNumber, B::EndByNumber, B::OtherDelimiter}
+            << int(ExtractionMethod::NoMethod);
         QTest::newRow("numbers") << QStringList{QStringLiteral("Option5=0"),
                                                 QStringLiteral("Option6=-1"),
                                                 QStringLiteral("Option1=0"),
                                                 QStringLiteral("Option2=1")}
-                                 << QList<int>{2, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
+                                 << Selected{B::StartByMarker, B::EndByNumber, B::ByDelimiter,
+                                             B::OtherDelimiter}
+                                 << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("both methods true: the later wins")
             << QStringList{QStringLiteral("Option5=True"), QStringLiteral("Option6=True")}
-            << QList<int>{1, 3, 6, 11} << int(ExtractionMethod::ByDelimiter);
+            << Selected{B::StartByNumber, B::EndByNumber, B::ByDelimiter, B::OtherDelimiter}
+            << int(ExtractionMethod::ByDelimiter);
         QTest::newRow("unreadable reads as the default")
             << QStringList{QStringLiteral("Option5=yes"), QStringLiteral("Option6=maybe"),
                            QStringLiteral("Option3="), QStringLiteral("Option4=x")}
-            << QList<int>{1, 3, 5, 11} << int(ExtractionMethod::ByPosition);
+            << Selected{B::StartByNumber, B::EndByNumber, B::ByPosition, B::OtherDelimiter}
+            << int(ExtractionMethod::ByPosition);
         QTest::newRow("whole delimiter group false")
             << QStringList{QStringLiteral("Option7=False"), QStringLiteral("Option8=False"),
                            QStringLiteral("Option9=False"), QStringLiteral("Option10=False"),
                            QStringLiteral("Option11=False")}
-            << QList<int>{1, 3, 5} << int(ExtractionMethod::ByPosition);
+            << Selected{B::StartByNumber, B::EndByNumber, B::ByPosition}
+            << int(ExtractionMethod::ByPosition);
         QTest::newRow("start and end groups false")
             << QStringList{QStringLiteral("Option1=False"), QStringLiteral("Option2=0"),
                            QStringLiteral("Option3=False"), QStringLiteral("Option4=False")}
-            << QList<int>{5, 11} << int(ExtractionMethod::ByPosition);
+            << Selected{B::ByPosition, B::OtherDelimiter} << int(ExtractionMethod::ByPosition);
     }
     void storedChoicesComeBack() {
         QFETCH(QStringList, stored);
-        QFETCH(QList<int>, selected);
+        QFETCH(Selected, selected);
         QFETCH(int, method);
         FakeSettingsStore store;
         for (const QString& pair : stored)
@@ -224,12 +239,12 @@ private Q_SLOTS:
             QVERIFY(write.first != QLatin1String("Option5") &&
                     write.first != QLatin1String("Option6"));
         QCOMPARE(w.panel->snapshot().method, ExtractionMethod::NoMethod);
-        QVERIFY(w.panel->option(5)->isEnabled());
-        QVERIFY(w.panel->option(6)->isEnabled());
+        QVERIFY(w.panel->option(OptionButton::ByPosition)->isEnabled());
+        QVERIFY(w.panel->option(OptionButton::ByDelimiter)->isEnabled());
 
-        clickOption(w.panel->option(6));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
         QCOMPARE(w.panel->snapshot().method, ExtractionMethod::ByDelimiter);
-        clickOption(w.panel->option(5));
+        clickOption(w.panel->option(OptionButton::ByPosition));
         QCOMPARE(w.panel->snapshot().method, ExtractionMethod::ByPosition);
         QCOMPARE(store.values.value(QStringLiteral("Option5")), QStringLiteral("True"));
         QCOMPARE(store.values.value(QStringLiteral("Option6")), QStringLiteral("False"));
@@ -240,17 +255,20 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        for (int n : {5, 6, 7, 8, 9, 10, 11})
-            store.values.insert(QStringLiteral("Option%1").arg(n), QStringLiteral("False"));
+        for (OptionButton button : {B::ByPosition, B::ByDelimiter, B::Space, B::CommaSpace,
+                                    B::Comma, B::Tab, B::OtherDelimiter})
+            store.values.insert(SettingsKeys::key(button).key(), QStringLiteral("False"));
         w.panel->RestoreSettings();
-        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3}));
+        QCOMPARE(selectedOptions(*w.panel), (Selected{B::StartByNumber, B::EndByNumber}));
         // The cleared groups still work as groups.
-        clickOption(w.panel->option(6));
-        clickOption(w.panel->option(8));
-        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3, 6, 8}));
-        clickOption(w.panel->option(5));
-        clickOption(w.panel->option(6));
-        QCOMPARE(selectedOptions(*w.panel), (QList<int>{1, 3, 6, 8}));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
+        clickOption(w.panel->option(OptionButton::CommaSpace));
+        QCOMPARE(selectedOptions(*w.panel),
+                 (Selected{B::StartByNumber, B::EndByNumber, B::ByDelimiter, B::CommaSpace}));
+        clickOption(w.panel->option(OptionButton::ByPosition));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
+        QCOMPARE(selectedOptions(*w.panel),
+                 (Selected{B::StartByNumber, B::EndByNumber, B::ByDelimiter, B::CommaSpace}));
     }
 
     void methodChoiceSwitchesTheFramesAndSurvivesARestart() {
@@ -262,77 +280,77 @@ private Q_SLOTS:
             QVERIFY(w.showActive());
             w.panel->RestoreSettings();
 
-            clickOption(w.panel->option(6));
-            QVERIFY(!w.panel->frame(1)->isEnabled());
-            QVERIFY(!w.panel->frame(2)->isEnabled());
-            QVERIFY(!w.panel->frame(3)->isEnabled());
-            QVERIFY(w.panel->frame(4)->isEnabled());
-            QVERIFY(!w.panel->text(1)->isEnabled()); // no input, no focus
-            QVERIFY(!w.panel->option(1)->isEnabled());
+            clickOption(w.panel->option(OptionButton::ByDelimiter));
+            QVERIFY(!w.panel->frame(Frame::Start)->isEnabled());
+            QVERIFY(!w.panel->frame(Frame::End)->isEnabled());
+            QVERIFY(!w.panel->frame(Frame::Position)->isEnabled());
+            QVERIFY(w.panel->frame(Frame::Delimiter)->isEnabled());
+            QVERIFY(!w.panel->text(TextBox::StartNumber)->isEnabled()); // no input, no focus
+            QVERIFY(!w.panel->option(OptionButton::StartByNumber)->isEnabled());
             // The heads of the frames stay usable whatever their frames are.
-            QVERIFY(w.panel->option(5)->isEnabled());
-            QVERIFY(w.panel->option(6)->isEnabled());
+            QVERIFY(w.panel->option(OptionButton::ByPosition)->isEnabled());
+            QVERIFY(w.panel->option(OptionButton::ByDelimiter)->isEnabled());
             QCOMPARE(store.ReadSetting(QStringLiteral("Option5"), QString()),
                      QStringLiteral("False"));
             QCOMPARE(store.ReadSetting(QStringLiteral("Option6"), QString()),
                      QStringLiteral("True"));
 
-            clickOption(w.panel->option(5));
-            QVERIFY(w.panel->frame(3)->isEnabled());
-            QVERIFY(w.panel->text(1)->isEnabled());
-            QVERIFY(!w.panel->frame(4)->isEnabled());
-            QVERIFY(!w.panel->option(7)->isEnabled());
-            QVERIFY(w.panel->option(6)->isEnabled());
+            clickOption(w.panel->option(OptionButton::ByPosition));
+            QVERIFY(w.panel->frame(Frame::Position)->isEnabled());
+            QVERIFY(w.panel->text(TextBox::StartNumber)->isEnabled());
+            QVERIFY(!w.panel->frame(Frame::Delimiter)->isEnabled());
+            QVERIFY(!w.panel->option(OptionButton::Space)->isEnabled());
+            QVERIFY(w.panel->option(OptionButton::ByDelimiter)->isEnabled());
 
-            clickOption(w.panel->option(6));
+            clickOption(w.panel->option(OptionButton::ByDelimiter));
         }
         QtSettingsStore store(path);
         Window next(store);
         next.panel->RestoreSettings();
-        QVERIFY(next.panel->option(6)->isChecked());
-        QVERIFY(!next.panel->option(5)->isChecked());
-        QVERIFY(!next.panel->frame(3)->isEnabled());
-        QVERIFY(next.panel->frame(4)->isEnabled());
+        QVERIFY(next.panel->option(OptionButton::ByDelimiter)->isChecked());
+        QVERIFY(!next.panel->option(OptionButton::ByPosition)->isChecked());
+        QVERIFY(!next.panel->frame(Frame::Position)->isEnabled());
+        QVERIFY(next.panel->frame(Frame::Delimiter)->isEnabled());
     }
 
     void delimiterChoiceWritesItsGroup_data() {
-        QTest::addColumn<int>("option");
+        QTest::addColumn<OptionButton>("option");
         QTest::addColumn<QString>("writes");
         QTest::addColumn<bool>("text5Usable");
         QTest::newRow("Space")
-            << 7 << "Option7=True Option8=False Option9=False Option10=False Option11=False"
+            << B::Space << "Option7=True Option8=False Option9=False Option10=False Option11=False"
             << false;
         QTest::newRow("Comma-Space")
-            << 8 << "Option7=False Option8=True Option9=False Option10=False Option11=False"
-            << false;
+            << B::CommaSpace
+            << "Option7=False Option8=True Option9=False Option10=False Option11=False" << false;
         QTest::newRow("Comma")
-            << 9 << "Option7=False Option8=False Option9=True Option10=False Option11=False"
+            << B::Comma << "Option7=False Option8=False Option9=True Option10=False Option11=False"
             << false;
         QTest::newRow("Tab")
-            << 10 << "Option7=False Option8=False Option9=False Option10=True Option11=False"
+            << B::Tab << "Option7=False Option8=False Option9=False Option10=True Option11=False"
             << false;
     }
     void delimiterChoiceWritesItsGroup() {
-        QFETCH(int, option);
+        QFETCH(OptionButton, option);
         QFETCH(QString, writes);
         QFETCH(bool, text5Usable);
         FakeSettingsStore store;
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        clickOption(w.panel->option(6));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
 
         const auto before = store.writes.size();
         clickOption(w.panel->option(option));
         QCOMPARE(writesText(store, before), writes);
-        QCOMPARE(w.panel->text(5)->isEnabled(), text5Usable);
+        QCOMPARE(w.panel->text(TextBox::OtherDelimiter)->isEnabled(), text5Usable);
 
         const auto beforeOthers = store.writes.size();
-        clickOption(w.panel->option(11));
+        clickOption(w.panel->option(OptionButton::OtherDelimiter));
         QCOMPARE(writesText(store, beforeOthers),
                  QStringLiteral(
                      "Option7=False Option8=False Option9=False Option10=False Option11=True"));
-        QVERIFY(w.panel->text(5)->isEnabled());
+        QVERIFY(w.panel->text(TextBox::OtherDelimiter)->isEnabled());
     }
 
     void startAndEndChoicesDisableNothing() {
@@ -341,12 +359,13 @@ private Q_SLOTS:
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
         const auto before = store.writes.size();
-        clickOption(w.panel->option(2));
-        clickOption(w.panel->option(4));
+        clickOption(w.panel->option(OptionButton::StartByMarker));
+        clickOption(w.panel->option(OptionButton::EndByMarker));
         QCOMPARE(writesText(store, before),
                  QStringLiteral("Option1=False Option2=True Option3=False Option4=True"));
-        for (int n = 1; n <= 4; ++n)
-            QVERIFY(w.panel->text(n)->isEnabled());
+        for (TextBox box :
+             {TextBox::StartNumber, TextBox::StartMarker, TextBox::EndNumber, TextBox::EndMarker})
+            QVERIFY(w.panel->text(box)->isEnabled());
         QCOMPARE(w.panel->snapshot().startRule, EndpointRule::Marker);
         QCOMPARE(w.panel->snapshot().endRule, EndpointRule::Marker);
     }
@@ -356,7 +375,7 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        QLineEdit* box = w.panel->text(2);
+        QLineEdit* box = w.panel->text(TextBox::StartMarker);
         box->setFocus();
         box->selectAll();
         const auto before = store.writes.size();
@@ -370,20 +389,20 @@ private Q_SLOTS:
     }
 
     void numericCheckWhenTheFocusLeaves_data() {
-        QTest::addColumn<int>("box");
+        QTest::addColumn<TextBox>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("rejected");
-        QTest::newRow("12x") << 1 << "12x" << true;
-        QTest::newRow("empty") << 3 << "" << false;
-        QTest::newRow("decimal") << 3 << "2.5" << false;
-        QTest::newRow("blanks around") << 1 << " 7 " << false;
-        QTest::newRow("blanks only") << 3 << "   " << true;
-        QTest::newRow("sign") << 1 << "-3" << false;
-        QTest::newRow("letters") << 3 << "abc" << true;
-        QTest::newRow("inner blank") << 1 << "1 2" << true;
+        QTest::newRow("12x") << TextBox::StartNumber << "12x" << true;
+        QTest::newRow("empty") << TextBox::EndNumber << "" << false;
+        QTest::newRow("decimal") << TextBox::EndNumber << "2.5" << false;
+        QTest::newRow("blanks around") << TextBox::StartNumber << " 7 " << false;
+        QTest::newRow("blanks only") << TextBox::EndNumber << "   " << true;
+        QTest::newRow("sign") << TextBox::StartNumber << "-3" << false;
+        QTest::newRow("letters") << TextBox::EndNumber << "abc" << true;
+        QTest::newRow("inner blank") << TextBox::StartNumber << "1 2" << true;
     }
     void numericCheckWhenTheFocusLeaves() {
-        QFETCH(int, box);
+        QFETCH(TextBox, box);
         QFETCH(QString, typed);
         QFETCH(bool, rejected);
         FakeSettingsStore store;
@@ -398,7 +417,7 @@ private Q_SLOTS:
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Tab);
 
-        QCOMPARE(store.values.value(QStringLiteral("Text%1").arg(box)), typed);
+        QCOMPARE(store.values.value(SettingsKeys::key(box).key()), typed);
         QCOMPARE(edit->text(), typed); // neither cleared nor reverted
         if (!rejected) {
             QVERIFY(w.boxes.shown.isEmpty());
@@ -423,9 +442,9 @@ private Q_SLOTS:
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
         QVERIFY(w.boxes.shown.isEmpty());
-        QLineEdit* first = w.panel->text(1);
+        QLineEdit* first = w.panel->text(TextBox::StartNumber);
         first->setFocus();
-        QTest::mouseClick(w.panel->text(3), Qt::LeftButton);
+        QTest::mouseClick(w.panel->text(TextBox::EndNumber), Qt::LeftButton);
         // Text3 never got the focus, so it has nothing to check: one box, no ping-pong.
         QCOMPARE(w.boxes.shown.size(), 1);
         QCOMPARE(QApplication::focusWidget(), first);
@@ -440,9 +459,9 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        QLineEdit* edit = w.panel->text(1);
+        QLineEdit* edit = w.panel->text(TextBox::StartNumber);
         edit->setFocus();
-        QRadioButton* option = w.panel->option(2);
+        QRadioButton* option = w.panel->option(OptionButton::StartByMarker);
         const QPoint on = option->rect().center();
 
         QTest::mousePress(option, Qt::LeftButton, {}, on);
@@ -460,8 +479,8 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        for (int n : {2, 4}) {
-            QLineEdit* edit = w.panel->text(n);
+        for (TextBox box : {TextBox::StartMarker, TextBox::EndMarker}) {
+            QLineEdit* edit = w.panel->text(box);
             edit->setFocus();
             QTest::keyClicks(edit, QStringLiteral("x y"));
             QTest::keyClick(edit, Qt::Key_Tab);
@@ -477,7 +496,7 @@ private Q_SLOTS:
             Window w(store);
             QVERIFY(w.showActive());
             w.panel->RestoreSettings();
-            QLineEdit* edit = w.panel->text(1);
+            QLineEdit* edit = w.panel->text(TextBox::StartNumber);
             edit->setFocus();
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("12x"));
@@ -488,7 +507,7 @@ private Q_SLOTS:
         Window next(store);
         QVERIFY(next.showActive());
         next.panel->RestoreSettings();
-        QCOMPARE(next.panel->text(1)->text(), QStringLiteral("12x"));
+        QCOMPARE(next.panel->text(TextBox::StartNumber)->text(), QStringLiteral("12x"));
         QVERIFY(next.boxes.shown.isEmpty()); // the restore runs no check
         QCOMPARE(next.panel->snapshot().startNumber, QStringLiteral("12x"));
     }
@@ -508,16 +527,15 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("Quorvane.conf"));
         {
             QtSettingsStore store(path);
-            for (int n = 1; n <= 5; ++n)
-                store.WriteSetting(QStringLiteral("Text%1").arg(n), value);
+            for (TextBox box : AllTextBoxes)
+                store.WriteSetting(SettingsKeys::key(box).key(), value);
         }
         QtSettingsStore store(path);
         Window w(store);
         w.panel->RestoreSettings();
-        for (int n = 1; n <= 5; ++n) {
-            QCOMPARE(w.panel->text(n)->text(), value);
-            QCOMPARE(store.ReadSetting(QStringLiteral("Text%1").arg(n), QStringLiteral("?")),
-                     value);
+        for (TextBox box : AllTextBoxes) {
+            QCOMPARE(w.panel->text(box)->text(), value);
+            QCOMPARE(store.ReadSetting(SettingsKeys::key(box).key(), QStringLiteral("?")), value);
         }
         QCOMPARE(w.panel->snapshot().otherDelimiter, value);
     }
@@ -531,7 +549,7 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        QLineEdit* edit = w.panel->text(5);
+        QLineEdit* edit = w.panel->text(TextBox::OtherDelimiter);
         QVERIFY(!edit->isEnabled());
         QCOMPARE(edit->text(), QStringLiteral("|;"));
         QTest::keyClicks(edit, QStringLiteral("zz"));
@@ -542,8 +560,8 @@ private Q_SLOTS:
         QCOMPARE(s.otherDelimiter, QStringLiteral("|;"));
 
         // Back to the positions: Text5 stays off although its frame is usable again later.
-        clickOption(w.panel->option(5));
-        clickOption(w.panel->option(6));
+        clickOption(w.panel->option(OptionButton::ByPosition));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
         QVERIFY(!edit->isEnabled());
     }
 
@@ -554,7 +572,7 @@ private Q_SLOTS:
         Window w(store);
         QVERIFY(w.showActive());
         w.panel->RestoreSettings();
-        clickOption(w.panel->option(6));
+        clickOption(w.panel->option(OptionButton::ByDelimiter));
         const ExtractionSettings s = w.panel->snapshot();
         QCOMPARE(s.method, ExtractionMethod::ByDelimiter);
         QCOMPARE(s.startRule, EndpointRule::Number);

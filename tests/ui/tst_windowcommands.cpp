@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -74,8 +76,8 @@ void extractRows(WindowRig& rig) {
     const QString one = rig.writeFile(QStringLiteral("one.txt"), "abcdefgh\r\nab   cd\n");
     const QString two = rig.writeFile(QStringLiteral("two.txt"), "1234567\n");
     rig.dialog.openAnswers = {{one, two}};
-    QTest::mouseClick(rig.window->button(1), Qt::LeftButton);
-    QTest::mouseClick(rig.window->button(7), Qt::LeftButton);
+    QTest::mouseClick(rig.window->button(WindowButton::AddFiles), Qt::LeftButton);
+    QTest::mouseClick(rig.window->button(WindowButton::Extract), Qt::LeftButton);
 }
 
 // Drops the `urls` (or, without them, some text) onto `target`'s viewport, as a file manager
@@ -109,31 +111,36 @@ bool makeFileNamed(const QString& folder, const QByteArray& name) {
     return fd >= 0 && ::close(fd) == 0;
 }
 
+using B = WindowButton;
+// A button pressed, or none: a folder dropped onto the file list instead.
+using Pressed = std::optional<WindowButton>;
+constexpr Pressed Drop = std::nullopt;
+
 } // namespace
 
 class TestWindowCommands : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void outputsOfExtractedRows_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<WindowButton>("button");
         QTest::addColumn<QByteArray>("output"); // the file's bytes, clipboard text or sheet calls
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<int>("pointer");
         const int arrow = int(PointerShape::Arrow), def = int(PointerShape::Default);
-        QTest::newRow("text file")
-            << 6 << QByteArray("abcde\r\nab   \r\n12345\r\n") << QStringList() << arrow;
+        QTest::newRow("text file") << B::SaveTextFile << QByteArray("abcde\r\nab   \r\n12345\r\n")
+                                   << QStringList() << arrow;
         QTest::newRow("comma file")
-            << 2 << QByteArray("abcde,ab   ,12345") << QStringList() << arrow;
-        QTest::newRow("clipboard") << 8 << QByteArray("abcde\r\nab\r\n12345\r\n")
+            << B::SaveCommaDelimited << QByteArray("abcde,ab   ,12345") << QStringList() << arrow;
+        QTest::newRow("clipboard") << B::CopyToClipboard << QByteArray("abcde\r\nab\r\n12345\r\n")
                                    << QStringList{CopiedToClipboardText} << def;
         QTest::newRow("spreadsheet")
-            << 5
+            << B::SaveWorkbook
             << QByteArray("create|workbook|visible|header A1=Results|cell A2=abcde|"
                           "cell A3=ab   |cell A4=12345|fit|finish")
             << QStringList() << def;
     }
     void outputsOfExtractedRows() {
-        QFETCH(int, button);
+        QFETCH(WindowButton, button);
         QFETCH(QByteArray, output);
         QFETCH(QStringList, boxes);
         QFETCH(int, pointer);
@@ -147,16 +154,16 @@ private Q_SLOTS:
         QTest::mouseClick(window.button(button), Qt::LeftButton);
 
         QByteArray got;
-        if (button == 8)
+        if (button == B::CopyToClipboard)
             got = rig.clipboard.text.toUtf8();
-        else if (button == 5)
+        else if (button == B::SaveWorkbook)
             got = rig.spreadsheet.calls.join(u'|').toUtf8();
         else
             got = readAll(target);
         QCOMPARE(got, output);
         QCOMPARE(rig.boxes.texts(), boxes);
         QCOMPARE(int(window.windowPointer().pointer()), pointer);
-        if (button == 6 || button == 2) {
+        if (button == B::SaveTextFile || button == B::SaveCommaDelimited) {
             QCOMPARE(rig.dialog.asked.last().save, true);
             QCOMPARE(rig.dialog.asked.last().title, QStringLiteral("Save"));
             QCOMPARE(rig.dialog.asked.last().initialName, QStringLiteral("output.txt"));
@@ -173,8 +180,9 @@ private Q_SLOTS:
         rig.dialog.openAnswers = {{rig.writeFile(QStringLiteral("utf8.txt"),
                                                  "Gr\xC3\xBC\xC3\x9F"
                                                  "e,12 \xE2\x82\xAC\nna\xC3\xAFve caf\xC3\xA9\n")}};
-        QTest::mouseClick(window.button(1), Qt::LeftButton);
-        QTest::mouseClick(window.button(7), Qt::LeftButton); // characters 1 to 5
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract),
+                          Qt::LeftButton); // characters 1 to 5
         const QString first = QStringLiteral(u"Gr\u00FC\u00DFe"),
                       second = QStringLiteral(u"na\u00EFve");
         QCOMPARE(window.results().data(window.results().index(0, 0), Qt::DisplayRole).toString(),
@@ -182,15 +190,15 @@ private Q_SLOTS:
         QCOMPARE(window.results().data(window.results().index(1, 0), Qt::DisplayRole).toString(),
                  second);
 
-        QTest::mouseClick(window.button(8), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::CopyToClipboard), Qt::LeftButton);
         QCOMPARE(rig.clipboard.text,
                  first + QStringLiteral("\r\n") + second + QStringLiteral("\r\n"));
-        QTest::mouseClick(window.button(5), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::SaveWorkbook), Qt::LeftButton);
         QVERIFY(rig.spreadsheet.calls.contains(QStringLiteral("cell A2=") + first));
         QVERIFY(rig.spreadsheet.calls.contains(QStringLiteral("cell A3=") + second));
         const QString target = rig.folder.filePath(QStringLiteral("saved.txt"));
         rig.dialog.saveAnswers = {target};
-        QTest::mouseClick(window.button(6), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::SaveTextFile), Qt::LeftButton);
         QCOMPARE(readAll(target), QByteArray("Gr\xC3\xBC\xC3\x9F"
                                              "e\r\nna\xC3\xAFve\r\n"));
     }
@@ -201,11 +209,11 @@ private Q_SLOTS:
         MainWindow& window = rig.load();
         extractRows(rig);
         QCOMPARE(window.results().rowCount(), 3);
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
         QCOMPARE(window.results().rowCount(), 6);
         QCOMPARE(window.results().data(window.results().index(5, 0), Qt::DisplayRole).toString(),
                  QStringLiteral("12345"));
-        QTest::mouseClick(window.button(9), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::ClearResults), Qt::LeftButton);
         QCOMPARE(window.results().rowCount(), 0);
     }
 
@@ -249,7 +257,7 @@ private Q_SLOTS:
         if (chooseFolder)
             rig.browser.answers.push_back(tree.path());
 
-        QTest::mouseClick(window.button(4), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::AddAllFilesInFolder), Qt::LeftButton);
 
         QCOMPARE(entriesOf(window.fileList()), under(tree.path(), entries));
         QCOMPARE(rig.store.values.value(QStringLiteral("Extension")), stored);
@@ -332,7 +340,7 @@ private Q_SLOTS:
         if (how == 4) {
             rig.prompt.answers = {QStringLiteral("txt")};
             rig.browser.answers = {tree.path()};
-            QTest::mouseClick(window.button(4), Qt::LeftButton);
+            QTest::mouseClick(window.button(WindowButton::AddAllFilesInFolder), Qt::LeftButton);
         } else if (how == 0) {
             QVERIFY(dropOnto(&window.fileList(), {tree.path()}));
         } else {
@@ -357,13 +365,14 @@ private Q_SLOTS:
         MainWindow& first = rig.load();
         rig.dialog.openAnswers = {{in + QStringLiteral("/a.txt"), in + QStringLiteral("/b.txt")}};
         rig.dialog.saveAnswers = {out + QStringLiteral("/saved.txt"), QString()};
-        for (int button : {1, 6, 2, 1})
+        for (WindowButton button :
+             {B::AddFiles, B::SaveTextFile, B::SaveCommaDelimited, B::AddFiles})
             QTest::mouseClick(first.button(button), Qt::LeftButton);
         // A restart over the same store.
         rig.window.reset();
         rig.dialog.startFolder.clear();
         MainWindow& second = rig.load();
-        for (int button : {1, 6})
+        for (WindowButton button : {B::AddFiles, B::SaveTextFile})
             QTest::mouseClick(second.button(button), Qt::LeftButton);
 
         QStringList starts;
@@ -402,7 +411,7 @@ private Q_SLOTS:
         MainWindow& window = rig.load();
         rig.boxes.setNextAnswer(openFolder ? MessageAnswer::Yes : MessageAnswer::No);
 
-        QTest::mouseClick(window.button(11), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::LoadSamples), Qt::LeftButton);
 
         const QString samples = QStringLiteral(TESSALY_BUILD_DIR "/Samples");
         QCOMPARE(entriesOf(window.fileList()),
@@ -414,17 +423,17 @@ private Q_SLOTS:
         QCOMPARE(rig.boxes.shown.first().icon, MessageIcon::None);
         QCOMPARE(rig.shell.paths, openFolder ? QStringList{samples} : QStringList());
         SettingsPanel& panel = window.settingsPanel();
-        QVERIFY(panel.option(5)->isChecked());
-        QVERIFY(panel.option(1)->isChecked());
-        QVERIFY(panel.option(3)->isChecked());
-        QCOMPARE(panel.text(1)->text(), QStringLiteral("4"));
-        QCOMPARE(panel.text(3)->text(), QStringLiteral("5"));
+        QVERIFY(panel.option(OptionButton::ByPosition)->isChecked());
+        QVERIFY(panel.option(OptionButton::StartByNumber)->isChecked());
+        QVERIFY(panel.option(OptionButton::EndByNumber)->isChecked());
+        QCOMPARE(panel.text(TextBox::StartNumber)->text(), QStringLiteral("4"));
+        QCOMPARE(panel.text(TextBox::EndNumber)->text(), QStringLiteral("5"));
         for (const char* key : {"Option5", "Option1", "Option3"})
             QCOMPARE(rig.store.values.value(QString::fromLatin1(key)), QStringLiteral("True"));
         QCOMPARE(rig.store.values.value(QStringLiteral("Text1")), QStringLiteral("4"));
         QCOMPARE(rig.store.values.value(QStringLiteral("Text3")), QStringLiteral("5"));
 
-        QTest::mouseClick(window.button(7), Qt::LeftButton);
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
 
         QCOMPARE(rig.boxes.shown.size(), 1); // the extraction found nothing to complain about
         const ResultsModel& results = window.results();
@@ -535,14 +544,14 @@ private Q_SLOTS:
 
     // While a long command yields, the mouse crosses the buttons: the hourglass stays.
     void hourglassStaysDuringLongCommands_data() {
-        QTest::addColumn<int>("button");
+        QTest::addColumn<WindowButton>("button");
         QTest::addColumn<int>("after");
-        QTest::newRow("text file") << 6 << int(PointerShape::Arrow);
-        QTest::newRow("comma file") << 2 << int(PointerShape::Arrow);
-        QTest::newRow("folder import") << 4 << int(PointerShape::Default);
+        QTest::newRow("text file") << B::SaveTextFile << int(PointerShape::Arrow);
+        QTest::newRow("comma file") << B::SaveCommaDelimited << int(PointerShape::Arrow);
+        QTest::newRow("folder import") << B::AddAllFilesInFolder << int(PointerShape::Default);
     }
     void hourglassStaysDuringLongCommands() {
-        QFETCH(int, button);
+        QFETCH(WindowButton, button);
         QFETCH(int, after);
         QTemporaryDir tree;
         makeTree(tree.path(), Tree);
@@ -554,7 +563,7 @@ private Q_SLOTS:
         rig.browser.answers = {tree.path()};
         QList<PointerShape> seen;
         rig.events.onYield = [&](int) {
-            for (int b : {1, 6, 11}) {
+            for (WindowButton b : {B::AddFiles, B::SaveTextFile, B::LoadSamples}) {
                 hoverOver(window.button(b));
                 seen << window.windowPointer().pointer();
             }
@@ -567,7 +576,7 @@ private Q_SLOTS:
         QVERIFY(!seen.isEmpty());
         QCOMPARE(seen, QList<PointerShape>(seen.size(), PointerShape::Hourglass));
         QCOMPARE(int(window.windowPointer().pointer()), after);
-        hoverOver(window.button(3));
+        hoverOver(window.button(WindowButton::ClearList));
         QCOMPARE(window.windowPointer().pointer(), PointerShape::Hand);
     }
 
@@ -575,19 +584,20 @@ private Q_SLOTS:
     // inside itself: the second press only says so, and everything else comes out as if the
     // command had run alone.
     void aCommandDoesNotStartInsideItself_data() {
-        QTest::addColumn<int>("button"); // 0: a second folder dropped onto ListView1
+        QTest::addColumn<Pressed>("button"); // Drop: a second folder dropped onto ListView1
         QTest::addColumn<QString>("busy");
-        QTest::newRow("extraction") << 7 << WindowText::StillExtracting;
-        QTest::newRow("folder import") << 4 << FolderImportText::StillAdding;
-        QTest::newRow("text file") << 6 << AnotherSaveRunningText;
-        QTest::newRow("comma file") << 2 << AnotherSaveRunningText;
-        QTest::newRow("workbook") << 5 << ExcelExportText::StillExporting;
-        QTest::newRow("clipboard") << 8 << StillCopyingText;
-        QTest::newRow("samples") << 11 << SampleFilesText::StillLoading;
-        QTest::newRow("drop") << 0 << FileDropText::StillAdding;
+        QTest::newRow("extraction") << Pressed(B::Extract) << WindowText::StillExtracting;
+        QTest::newRow("folder import")
+            << Pressed(B::AddAllFilesInFolder) << FolderImportText::StillAdding;
+        QTest::newRow("text file") << Pressed(B::SaveTextFile) << AnotherSaveRunningText;
+        QTest::newRow("comma file") << Pressed(B::SaveCommaDelimited) << AnotherSaveRunningText;
+        QTest::newRow("workbook") << Pressed(B::SaveWorkbook) << ExcelExportText::StillExporting;
+        QTest::newRow("clipboard") << Pressed(B::CopyToClipboard) << StillCopyingText;
+        QTest::newRow("samples") << Pressed(B::LoadSamples) << SampleFilesText::StillLoading;
+        QTest::newRow("drop") << Drop << FileDropText::StillAdding;
     }
     void aCommandDoesNotStartInsideItself() {
-        QFETCH(int, button);
+        QFETCH(Pressed, button);
         QFETCH(QString, busy);
         QTemporaryDir tree;
         makeTree(tree.path(), Tree);
@@ -610,10 +620,10 @@ private Q_SLOTS:
             rig.boxes.setNextAnswer(MessageAnswer::No); // the samples' folder stays closed
             const int boxesBefore = int(rig.boxes.shown.size());
             auto press = [&] {
-                if (button == 0)
+                if (!button)
                     dropOnto(&window.fileList(), {tree.path()});
                 else
-                    QTest::mouseClick(window.button(button), Qt::LeftButton);
+                    QTest::mouseClick(window.button(*button), Qt::LeftButton);
             };
             bool pressed = !pressAgain;
             auto again = [&] {
@@ -659,14 +669,14 @@ private Q_SLOTS:
     // Closing the window while a save or a folder walk yields ends the command there: nothing
     // more is written or added, and a file being replaced keeps its old content.
     void closingEndsALongCommand_data() {
-        QTest::addColumn<int>("button"); // 0: a folder dropped onto ListView1
-        QTest::newRow("text file") << 6;
-        QTest::newRow("comma file") << 2;
-        QTest::newRow("folder import") << 4;
-        QTest::newRow("dropped folder") << 0;
+        QTest::addColumn<Pressed>("button"); // Drop: a folder dropped onto ListView1
+        QTest::newRow("text file") << Pressed(B::SaveTextFile);
+        QTest::newRow("comma file") << Pressed(B::SaveCommaDelimited);
+        QTest::newRow("folder import") << Pressed(B::AddAllFilesInFolder);
+        QTest::newRow("dropped folder") << Drop;
     }
     void closingEndsALongCommand() {
-        QFETCH(int, button);
+        QFETCH(Pressed, button);
         QTemporaryDir tree;
         makeTree(tree.path(), Tree);
         WindowRig rig;
@@ -684,10 +694,10 @@ private Q_SLOTS:
                 window.close();
         };
 
-        if (button == 0)
+        if (!button)
             dropOnto(&window.fileList(), {tree.path()});
         else
-            QTest::mouseClick(window.button(button), Qt::LeftButton);
+            QTest::mouseClick(window.button(*button), Qt::LeftButton);
 
         QVERIFY(rig.events.ending);
         QVERIFY(!window.isVisible());
@@ -696,7 +706,7 @@ private Q_SLOTS:
         QCOMPARE(window.fileList().EntryCount(), entriesBefore);
         // No step after the yield ran: the hourglass was never taken back (a drop shows none).
         QCOMPARE(window.windowPointer().pointer(),
-                 button == 0 ? PointerShape::Default : PointerShape::Hourglass);
+                 !button ? PointerShape::Default : PointerShape::Hourglass);
         for (const auto& box : rig.boxes.shown)
             QVERIFY2(box.title != QStringLiteral("Application Error"), qPrintable(box.text));
         QCOMPARE(QDir(rig.folder.path())
