@@ -11,6 +11,22 @@
 
 namespace {
 
+// By the numbers the error report shows.
+namespace Step {
+enum : int {
+    AskExtension = 100,
+    StoreExtension = 104,
+    ChooseFolder = 106,
+    ShowHourglass = 110,
+    TakeFolder = 112,
+    CollectFolders = 114,
+    ListEveryFolder = 116,
+    ListFiles = 120,
+    AppendEntries = 128,
+    ShowDefaultPointer = 132,
+};
+} // namespace Step
+
 // One report for all the folders that could not be read, naming the first.
 QString problemDescription(const FolderReadProblems& problems) {
     const FolderReadProblem& first = problems.first();
@@ -31,32 +47,32 @@ QString problemDescription(const FolderReadProblems& problems) {
 void AddAllFilesInFolder::steps(CommandRun& run) {
     const CommandServices& services = m_services;
     QString answer;
-    run.step(100, [&] {
+    run.step(Step::AskExtension, [&] {
         answer = services.prompt.ask(FolderImportText::ExtensionPrompt, ApplicationTitle,
                                      FolderImportText::DefaultExtension);
     });
-    if (answer.isEmpty()) // 102
+    if (answer.isEmpty())
         return;
-    run.step(104, [&] { services.settings.WriteSetting(m_extensionKey, answer); });
+    run.step(Step::StoreExtension, [&] { services.settings.WriteSetting(m_extensionKey, answer); });
 
     QString chosen;
-    run.step(106, [&] {
+    run.step(Step::ChooseFolder, [&] {
         chosen = BrowseForFolder(services.folderBrowser, FolderImportText::FolderPrompt);
     });
-    if (chosen.isEmpty()) // 108
+    if (chosen.isEmpty())
         return;
 
-    run.step(110, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
+    run.step(Step::ShowHourglass, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
     Progress& progress = run.progress();
     progress.activity = Progress::Activity::AddingFiles;
 
     QStringList folders;
-    run.step(112, [&] { folders = QStringList{folderListEntry(chosen)}; });
+    run.step(Step::TakeFolder, [&] { folders = QStringList{folderListEntry(chosen)}; });
 
     // Folders that cannot be read are skipped, and reported once when the walk is done, so
     // one locked folder neither ends the import nor costs the files of the others.
     FolderReadProblems walkProblems;
-    run.step(114, [&] {
+    run.step(Step::CollectFolders, [&] {
         CollectSubfolders(folders, true, services.events, &walkProblems);
         if (!walkProblems.isEmpty())
             throw StepFailure{problemDescription(walkProblems)};
@@ -70,13 +86,13 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
     // for one report at the end.
     qsizetype unreadableNames = 0;
     const QString pattern = QStringLiteral("*.") + answer;
-    run.step(116, [&] {
+    run.step(Step::ListEveryFolder, [&] {
         for (const QString& folder : folders) {
             // A tree of many folders takes a while to list, too: the window gets its turns.
             services.events.yield();
             QStringList entries;
             FolderReadProblems problems;
-            run.step(120, [&] {
+            run.step(Step::ListFiles, [&] {
                 entries = folderEntries(folder, pattern, true, &problems, &unreadableNames);
             });
             for (const FolderReadProblem& problem : problems) {
@@ -84,15 +100,15 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
                     listProblems.append(problem);
             }
             if (!entries.isEmpty()) {
-                run.step(128, [&] { m_appendEntries(entries); });
+                run.step(Step::AppendEntries, [&] { m_appendEntries(entries); });
                 progress.done += entries.size();
             }
         }
     });
     if (!listProblems.isEmpty())
-        run.fail(120, problemDescription(listProblems));
+        run.fail(Step::ListFiles, problemDescription(listProblems));
     if (unreadableNames > 0)
-        run.fail(120, unreadableNamesText(unreadableNames));
+        run.fail(Step::ListFiles, unreadableNamesText(unreadableNames));
 
-    run.step(132, [&] { services.pointer.setPointer(PointerShape::Default); });
+    run.step(Step::ShowDefaultPointer, [&] { services.pointer.setPointer(PointerShape::Default); });
 }

@@ -8,33 +8,55 @@
 #include <QDir>
 #include <QStringList>
 
+namespace {
+
+// By the numbers the error report shows.
+namespace Step {
+enum : int {
+    SetTitle = 104,
+    SetFilter = 106,
+    ShowDialog = 108,
+    TakeOnePath = 116,
+    AppendOneEntry = 118,
+    TakePath = 128,
+    RepairPath = 130,
+    AppendEntry = 132,
+};
+} // namespace Step
+
+// "Clear List" has one step.
+constexpr int ClearEntriesStep = 100;
+
+} // namespace
+
 void AddFiles::steps(CommandRun& run) {
     // The dialog is asked for everything in one call, so the settings it is given live
     // here until it is shown. It opens with no file name; multiple selection is always on.
     QString title;
     QString filter;
     QStringList chosen;
-    run.step(104, [&] { title = FileListText::AddFilesTitle; });
-    run.step(106, [&] { filter = FileListText::AddFilesFilter; });
-    run.step(108, [&] { chosen = m_services.fileDialog.getOpenFileNames(title, filter); });
-    if (chosen.isEmpty()) // [110] cancelled, or the dialog failed
+    run.step(Step::SetTitle, [&] { title = FileListText::AddFilesTitle; });
+    run.step(Step::SetFilter, [&] { filter = FileListText::AddFilesFilter; });
+    run.step(Step::ShowDialog,
+             [&] { chosen = m_services.fileDialog.getOpenFileNames(title, filter); });
+    if (chosen.isEmpty()) // cancelled, or the dialog failed
         return;
-    // [112] The dialog hands over full paths, one per chosen file.
-    if (chosen.size() == 1) { // [114]
+    // The dialog hands over full paths, one per chosen file.
+    if (chosen.size() == 1) {
         QString entry;
-        run.step(116, [&] { entry = QDir::toNativeSeparators(chosen.first()); });
-        run.step(118, [&] { m_subject.AppendEntry(entry); });
+        run.step(Step::TakeOnePath, [&] { entry = QDir::toNativeSeparators(chosen.first()); });
+        run.step(Step::AppendOneEntry, [&] { m_subject.AppendEntry(entry); });
         return;
     }
-    // [120]..[126] Several files: each in the order the dialog returned them.
+    // Several files: each in the order the dialog returned them.
     QString entry;
     for (const QString& path : std::as_const(chosen)) {
-        run.step(128, [&] { entry = QDir::toNativeSeparators(path); });
-        run.step(130, [&] { entry = repairEntryPath(entry); });
-        run.step(132, [&] { m_subject.AppendEntry(entry); });
-    } // [134]
+        run.step(Step::TakePath, [&] { entry = QDir::toNativeSeparators(path); });
+        run.step(Step::RepairPath, [&] { entry = repairEntryPath(entry); });
+        run.step(Step::AppendEntry, [&] { m_subject.AppendEntry(entry); });
+    }
 }
 
 void ClearList::steps(CommandRun& run) {
-    run.step(100, [&] { m_subject.ClearEntries(); });
+    run.step(ClearEntriesStep, [&] { m_subject.ClearEntries(); });
 }

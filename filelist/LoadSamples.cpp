@@ -11,6 +11,21 @@
 
 namespace {
 
+// By the numbers the error report shows.
+namespace Step {
+enum : int {
+    ListSamples = 100,
+    AppendSamples = 104,
+    AskToOpenFolder = 106,
+    OpenFolder = 108,
+    SelectByPosition = 110,
+    SelectStartByNumber = 112,
+    SelectEndByNumber = 114,
+    SetStartNumber = 116,
+    SetEndNumber = 118,
+};
+} // namespace Step
+
 template <class Control> Control* required(Control* control) {
     if (!control)
         throw StepFailure{ErrorText::InvalidArgument};
@@ -27,10 +42,10 @@ void LoadSamples::steps(CommandRun& run) {
     const CommandServices& services = m_services;
     const QString folder = sampleFolder(m_programFolder);
     QStringList names;
-    run.step(100, [&] { names = ListFolderFiles(folder, QStringLiteral("*.*")); });
+    run.step(Step::ListSamples, [&] { names = ListFolderFiles(folder, QStringLiteral("*.*")); });
 
     // Every sample is listed, including names beginning with "~": they are ours.
-    run.step(104, [&] {
+    run.step(Step::AppendSamples, [&] {
         QStringList entries;
         entries.reserve(names.size());
         for (const QString& name : names)
@@ -40,16 +55,18 @@ void LoadSamples::steps(CommandRun& run) {
     });
 
     bool open = false;
-    run.step(106, [&] { open = services.messages.askYesNo(SampleFilesText::OpenFolderQuestion); });
+    run.step(Step::AskToOpenFolder,
+             [&] { open = services.messages.askYesNo(SampleFilesText::OpenFolderQuestion); });
     if (open)
-        run.step(108, [&] { services.shell.openPath(folder); });
+        run.step(Step::OpenFolder, [&] { services.shell.openPath(folder); });
 
     // Set as the user would, so the controls' own handling stores the values and enables
     // the boxes that go with them.
     const SampleSettingsControls& c = m_controls;
-    run.step(110, [&] { required(c.byPosition)->setChecked(true); });
-    run.step(112, [&] { required(c.startByNumber)->setChecked(true); });
-    run.step(114, [&] { required(c.endByNumber)->setChecked(true); });
-    run.step(116, [&] { required(c.startNumberText)->setText(QStringLiteral("4")); });
-    run.step(118, [&] { required(c.endNumberText)->setText(QStringLiteral("5")); });
+    run.step(Step::SelectByPosition, [&] { required(c.byPosition)->setChecked(true); });
+    run.step(Step::SelectStartByNumber, [&] { required(c.startByNumber)->setChecked(true); });
+    run.step(Step::SelectEndByNumber, [&] { required(c.endByNumber)->setChecked(true); });
+    run.step(Step::SetStartNumber,
+             [&] { required(c.startNumberText)->setText(QStringLiteral("4")); });
+    run.step(Step::SetEndNumber, [&] { required(c.endNumberText)->setText(QStringLiteral("5")); });
 }

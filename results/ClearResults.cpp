@@ -2,6 +2,13 @@
 
 #include "results/ResultsListView.h"
 
+namespace {
+
+// The command's one step, by the number the error report shows.
+constexpr int ClearRowsStep = 100;
+
+} // namespace
+
 void ClearResults::steps(CommandRun& run) {
-    run.step(100, [&] { m_subject.clearRows(); });
+    run.step(ClearRowsStep, [&] { m_subject.clearRows(); });
 }

@@ -9,6 +9,18 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// By the numbers the error report shows.
+namespace Step {
+enum : int {
+    CopyRows = 106,
+    ShowMessage = 108,
+};
+} // namespace Step
+
+} // namespace
+
 void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events,
                          Progress* progress) {
     if (list.rowCount() == 0)
@@ -72,8 +84,8 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
 }
 
 void CopyToClipboard::steps(CommandRun& run) {
-    run.step(106, [&] {
+    run.step(Step::CopyRows, [&] {
         CopyListToClipboard(m_subject, m_services.clipboard, m_services.events, &run.progress());
     });
-    run.step(108, [&] { m_services.messages.inform(CopiedToClipboardText); });
+    run.step(Step::ShowMessage, [&] { m_services.messages.inform(CopiedToClipboardText); });
 }

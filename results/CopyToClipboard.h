@@ -17,7 +17,7 @@ struct Progress;
 void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue& events,
                          Progress* progress = nullptr);
 
-// "Copy Results To Clipboard", steps 106 and 108: the checked rows to the clipboard, then a
+// "Copy Results To Clipboard": the checked rows to the clipboard, then a
 // message that says so.
 class CopyToClipboard : public CommandOn<const ListData> {
 public:

@@ -41,129 +41,201 @@ QString folderNotOpened(const QString& folder) {
 
 } // namespace ExcelExportText
 
-void ExportWorkbook::steps(CommandRun& run) {
-    const CommandServices& services = m_services;
-    const ListData& list = m_subject;
-    bool empty = false;
-    run.step(106, [&] { empty = list.rowCount() == 0; });
-    if (empty)
-        return;
+namespace {
 
-    // Without an application or a workbook every later step could only fail again: the first
-    // failure ends the export.
+// By the numbers the error report shows.
+namespace Step {
+enum : int {
+    CheckRows = 106,
+    StartApplication = 108,
+    AddWorkbook = 110,
+    MakeVisible = 112,
+    FirstSheetColumn = 114,
+    CountColumns = 116,
+    FirstRowTextFilled = 122,
+    HeaderOfFirstColumn = 124,
+    FirstRowSubItemFilled = 128,
+    HeaderOfLaterColumn = 130,
+    CountRows = 138,
+    ReadCheck = 142,
+    CountCells = 146,
+    RowTextFilled = 152,
+    RowText = 154,
+    SubItemFilled = 158,
+    SubItem = 160,
+    FitColumns = 170,
+    // Showing the workbook is part of the last step.
+    ShowWorkbook = FitColumns,
+};
+} // namespace Step
+
+// The application with a new, visible workbook; none when a step failed: without them every later
+// step could only fail again, so the first failure ends the export.
+std::unique_ptr<SpreadsheetApplication> openWorkbook(CommandRun& run, Spreadsheet& spreadsheet) {
     std::unique_ptr<SpreadsheetApplication> app;
-    if (!run.step(108, [&] { app = services.spreadsheet.createApplication(); }) || !app)
-        return;
-    if (!run.step(110, [&] { app->addWorkbook(); }))
-        return;
-    if (!run.step(112, [&] { app->makeVisible(); }))
-        return;
+    if (!run.step(Step::StartApplication, [&] { app = spreadsheet.createApplication(); }) || !app)
+        return nullptr;
+    if (!run.step(Step::AddWorkbook, [&] { app->addWorkbook(); }))
+        return nullptr;
+    if (!run.step(Step::MakeVisible, [&] { app->makeVisible(); }))
+        return nullptr;
+    return app;
+}
 
-    const int rowLimit = app->rowLimit();
-    const int columnLimit = app->columnLimit();
-    bool columnsCut = false;
+// Fills the sheet from the list: the headers in row 1, then list row r in sheet row r + 1. A
+// test that fails counts as passed, so the cell under it is still written.
+class SheetFiller {
+public:
+    SheetFiller(CommandRun& run, const CommandServices& services, const ListData& list,
+                SpreadsheetApplication& app)
+        : m_run(run), m_services(services), m_list(list), m_app(app), m_rowLimit(app.rowLimit()),
+          m_columnLimit(app.columnLimit()) {}
+
+    void writeHeaders();
+    void writeRows();
+    // What did not fit the sheet, said once each.
+    void tellWhatWasCut();
+
+private:
+    void writeRow(qsizetype r, int sheetRow);
     // Sets sheet cell (row, column) to what `text()` gives, unless the sheet has no such column.
-    auto place = [&](int step, int row, int column, auto&& text, bool header) {
-        if (column > columnLimit) {
-            columnsCut = true;
-            return;
-        }
-        run.step(step, [&] {
-            if (header)
-                app->setHeaderCell(row, column, text());
-            else
-                app->setCell(row, column, text());
-        });
-    };
-
-    int i = 1;
-    run.step(114, [&] { i = 1; });
-    int columns = 0;
-    run.step(116, [&] { columns = list.columnCount(); });
-    for (int c = 1; c <= columns; ++c) {
-        services.events.yield(); // 118
-        bool filled = true;      // a test that fails counts as passed
-        if (c == 1) {
-            run.step(122, [&] { filled = !list.rowText(1).isEmpty(); });
-            if (filled) {
-                place(
-                    124, 1, i, [&] { return list.headerText(c); }, true);
-                ++i; // 126
-            }
-        } else {
-            run.step(128, [&] { filled = !list.subItemText(1, c - 1).isEmpty(); });
-            if (filled) {
-                place(
-                    130, 1, i, [&] { return list.headerText(c); }, true);
-                ++i; // 132
-            }
-        }
+    template <class Text> void place(int step, int row, int column, Text&& text, bool header);
+    bool filled(int step, auto&& text) {
+        bool notEmpty = true;
+        m_run.step(step, [&] { notEmpty = !text().isEmpty(); });
+        return notEmpty;
     }
 
-    qint64 j = 2; // 136
+    CommandRun& m_run;
+    const CommandServices& m_services;
+    const ListData& m_list;
+    SpreadsheetApplication& m_app;
+    const int m_rowLimit;
+    const int m_columnLimit;
+    bool m_rowsCut = false;
+    bool m_columnsCut = false;
+};
+
+template <class Text>
+void SheetFiller::place(int step, int row, int column, Text&& text, bool header) {
+    if (column > m_columnLimit) {
+        m_columnsCut = true;
+        return;
+    }
+    m_run.step(step, [&] {
+        if (header)
+            m_app.setHeaderCell(row, column, text());
+        else
+            m_app.setCell(row, column, text());
+    });
+}
+
+// A column gets a header when its cell in list row 1 is filled; headers take the sheet's
+// columns from the first on, without gaps.
+void SheetFiller::writeHeaders() {
+    int i = 1;
+    m_run.step(Step::FirstSheetColumn, [&] { i = 1; });
+    int columns = 0;
+    m_run.step(Step::CountColumns, [&] { columns = m_list.columnCount(); });
+    for (int c = 1; c <= columns; ++c) {
+        m_services.events.yield();
+        const auto header = [&] { return m_list.headerText(c); };
+        if (c == 1) {
+            if (filled(Step::FirstRowTextFilled, [&] { return m_list.rowText(1); })) {
+                place(Step::HeaderOfFirstColumn, 1, i, header, true);
+                ++i;
+            }
+        } else if (filled(Step::FirstRowSubItemFilled,
+                          [&] { return m_list.subItemText(1, c - 1); })) {
+            place(Step::HeaderOfLaterColumn, 1, i, header, true);
+            ++i;
+        }
+    }
+}
+
+// Every list row takes its sheet row, checked or not; only checked rows are written.
+void SheetFiller::writeRows() {
+    qint64 j = 2;
     qsizetype rows = 0;
-    bool rowsCut = false;
-    run.step(138, [&] { rows = list.rowCount(); });
-    Progress& progress = run.progress();
+    m_run.step(Step::CountRows, [&] { rows = m_list.rowCount(); });
+    Progress& progress = m_run.progress();
     progress.activity = Progress::Activity::FittingTexts;
     progress.total = rows;
     for (qsizetype r = 1; r <= rows; ++r) {
         progress.done = r - 1;
-        services.events.yield(); // 140
+        m_services.events.yield();
         bool checked = true;
-        run.step(142, [&] { checked = list.isChecked(r); });
-        if (checked && j > rowLimit) {
+        m_run.step(Step::ReadCheck, [&] { checked = m_list.isChecked(r); });
+        if (checked && j > m_rowLimit) {
             // The sheet is full; unchecked rows beyond it would have stayed empty anyway.
-            rowsCut = true;
+            m_rowsCut = true;
             break;
         }
-        if (checked) {
-            i = 1; // 144
-            int cells = 0;
-            run.step(146, [&] { cells = list.columnCount(); });
-            for (int c = 1; c <= cells; ++c) {
-                services.events.yield(); // 148
-                const int row = static_cast<int>(j);
-                bool filled = true; // a test that fails counts as passed
-                if (c == 1) {
-                    run.step(152, [&] { filled = !list.rowText(r).isEmpty(); });
-                    if (filled) {
-                        place(
-                            154, row, i, [&] { return list.rowText(r); }, false);
-                        ++i; // 156
-                    }
-                } else {
-                    run.step(158, [&] { filled = !list.subItemText(r, c - 1).isEmpty(); });
-                    if (filled) {
-                        // Later columns lose every "=", so that nothing there reads as a formula.
-                        place(
-                            160, row, i,
-                            [&] { return list.subItemText(r, c - 1).remove(QLatin1Char('=')); },
-                            false);
-                        ++i; // 162
-                    }
-                }
-            }
-        }
-        ++j; // 166, for every row, checked or not
+        if (checked)
+            writeRow(r, static_cast<int>(j));
+        ++j;
     }
+}
 
-    if (rowsCut)
-        services.messages.inform(ExcelExportText::tooManyRows(rowLimit));
-    if (columnsCut)
-        services.messages.inform(ExcelExportText::tooManyColumns(columnLimit));
+// The row's filled cells from the sheet's first column on, without gaps.
+void SheetFiller::writeRow(qsizetype r, int sheetRow) {
+    int i = 1;
+    int cells = 0;
+    m_run.step(Step::CountCells, [&] { cells = m_list.columnCount(); });
+    for (int c = 1; c <= cells; ++c) {
+        m_services.events.yield();
+        if (c == 1) {
+            const auto text = [&] { return m_list.rowText(r); };
+            if (filled(Step::RowTextFilled, text)) {
+                place(Step::RowText, sheetRow, i, text, false);
+                ++i;
+            }
+        } else if (filled(Step::SubItemFilled, [&] { return m_list.subItemText(r, c - 1); })) {
+            // Later columns lose every "=", so that nothing there reads as a formula.
+            place(
+                Step::SubItem, sheetRow, i,
+                [&] { return m_list.subItemText(r, c - 1).remove(QLatin1Char('=')); }, false);
+            ++i;
+        }
+    }
+}
+
+void SheetFiller::tellWhatWasCut() {
+    if (m_rowsCut)
+        m_services.messages.inform(ExcelExportText::tooManyRows(m_rowLimit));
+    if (m_columnsCut)
+        m_services.messages.inform(ExcelExportText::tooManyColumns(m_columnLimit));
+}
+
+// Told where the workbook is, the user may have its folder opened to reach it.
+void offerItsFolder(const CommandServices& services, const QString& location) {
+    if (!services.messages.askYesNo(ExcelExportText::notOpened(location)))
+        return;
+    const QString folder = QFileInfo(location).absolutePath();
+    if (!services.shell.openPath(folder))
+        services.messages.inform(ExcelExportText::folderNotOpened(folder));
+}
+
+} // namespace
+
+void ExportWorkbook::steps(CommandRun& run) {
+    bool empty = false;
+    run.step(Step::CheckRows, [&] { empty = m_subject.rowCount() == 0; });
+    if (empty)
+        return;
+    const std::unique_ptr<SpreadsheetApplication> app = openWorkbook(run, m_services.spreadsheet);
+    if (!app)
+        return;
+
+    SheetFiller sheet(run, m_services, m_subject, *app);
+    sheet.writeHeaders();
+    sheet.writeRows();
+    sheet.tellWhatWasCut();
 
     bool shown = true;
-    run.step(170, [&] { app->fitColumns(); });
+    run.step(Step::FitColumns, [&] { app->fitColumns(); });
     // Widths that could not be fitted must not cost the user the workbook.
-    run.step(170, [&] { shown = app->finish(); });
-    // Told where the workbook is, the user may have its folder opened to reach it.
-    if (shown)
-        return;
-    const QString location = app->location();
-    if (services.messages.askYesNo(ExcelExportText::notOpened(location))) {
-        const QString folder = QFileInfo(location).absolutePath();
-        if (!services.shell.openPath(folder))
-            services.messages.inform(ExcelExportText::folderNotOpened(folder));
-    }
+    run.step(Step::ShowWorkbook, [&] { shown = app->finish(); });
+    if (!shown)
+        offerItsFolder(m_services, app->location());
 }

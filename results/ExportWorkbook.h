@@ -6,10 +6,9 @@
 
 class ListData;
 
-// "Save Results As Excel File", steps 106 to 170: a new workbook whose
-// first sheet holds the headers of the columns that are filled in list row 1, then list row r in
-// sheet row r + 1, checked rows only, empty cells skipped without leaving gaps, "=" removed from
-// every column but the first.
+// "Save Results As Excel File": a new workbook whose first sheet holds the headers of the columns
+// that are filled in list row 1, then list row r in sheet row r + 1, checked rows only, empty cells
+// skipped without leaving gaps, "=" removed from every column but the first.
 class ExportWorkbook : public CommandOn<const ListData> {
 public:
     using CommandOn::CommandOn;

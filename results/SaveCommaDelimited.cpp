@@ -54,6 +54,15 @@ private:
     QByteArray m_scratch;
 };
 
+// The steps after the dialog, by the numbers the error report shows.
+namespace Step {
+enum : int {
+    ShowHourglass = 120,
+    WriteFile = 122,
+    ShowArrow = 124,
+};
+} // namespace Step
+
 constexpr std::string_view Comma = ",";
 constexpr std::string_view LineEnd = "\r\n";
 
@@ -105,11 +114,11 @@ void SaveCommaDelimited::steps(CommandRun& run) {
     const CommandServices& services = m_services;
     const ListData& list = m_subject;
     const QString path = askSavePath(services.fileDialog, run);
-    if (path.isEmpty()) // 118
+    if (path.isEmpty())
         return;
-    run.step(120, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
-    run.step(122, [&] {
+    run.step(Step::ShowHourglass, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
+    run.step(Step::WriteFile, [&] {
         WriteCommaDelimited(list, path, services.messages, services.events, &run.progress());
     });
-    run.step(124, [&] { services.pointer.setPointer(PointerShape::Arrow); });
+    run.step(Step::ShowArrow, [&] { services.pointer.setPointer(PointerShape::Arrow); });
 }

@@ -19,7 +19,7 @@ struct Progress;
 void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxService& messages,
                          EventQueue& events, Progress* progress = nullptr);
 
-// "Save As Comma Delim. Text File", steps 106 to 124.
+// "Save As Comma Delim. Text File".
 class SaveCommaDelimited : public CommandOn<const ListData> {
 public:
     using CommandOn::CommandOn;

@@ -5,16 +5,17 @@
 
 QString askSavePath(FileDialog& dialog, CommandRun& run) {
     SaveDialogSettings settings{};
-    run.step(106, [&] { settings.initialName = saveDialogSettings.initialName; });
-    run.step(108, [&] { settings.flags = saveDialogSettings.flags; });
-    run.step(110, [&] { settings.title = saveDialogSettings.title; });
-    run.step(112, [&] { settings.filter = saveDialogSettings.filter; });
+    run.step(SaveDialogStep::SetInitialName,
+             [&] { settings.initialName = saveDialogSettings.initialName; });
+    run.step(SaveDialogStep::SetFlags, [&] { settings.flags = saveDialogSettings.flags; });
+    run.step(SaveDialogStep::SetTitle, [&] { settings.title = saveDialogSettings.title; });
+    run.step(SaveDialogStep::SetFilter, [&] { settings.filter = saveDialogSettings.filter; });
     QString chosen;
-    run.step(114, [&] {
+    run.step(SaveDialogStep::ShowDialog, [&] {
         chosen = dialog.getSaveFileName(settings.title, settings.filter, settings.initialName);
     });
     QString path;
-    run.step(116, [&] { path = chosen; });
+    run.step(SaveDialogStep::TakePath, [&] { path = chosen; });
     return path;
 }
 

@@ -27,7 +27,20 @@ inline const SaveDialogSettings saveDialogSettings{
         SaveDialogFlag::LongNames,
     QStringLiteral("Save"), QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|")};
 
-// Steps 106 to 116 of both save commands: the save dialog with its settings. Empty when cancelled.
+// The steps of the save dialog both save commands begin with, by the numbers their error reports
+// show.
+namespace SaveDialogStep {
+enum : int {
+    SetInitialName = 106,
+    SetFlags = 108,
+    SetTitle = 110,
+    SetFilter = 112,
+    ShowDialog = 114,
+    TakePath = 116,
+};
+} // namespace SaveDialogStep
+
+// The save dialog with its settings, the first steps of both save commands. Empty when cancelled.
 QString askSavePath(FileDialog& dialog, CommandRun& run);
 
 // Asked before an existing file is replaced.

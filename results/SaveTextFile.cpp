@@ -13,42 +13,61 @@
 
 #include <cerrno>
 
+namespace {
+
+// The steps after the dialog, by the numbers the error report shows.
+namespace Step {
+enum : int {
+    CheckExisting = 120,
+    AskOverwrite = 122,
+    TakeYes = 124,
+    ShowHourglass = 128,
+    OpenTarget = 130,
+    CountRows = 132,
+    WriteRow = 136,
+    CloseTarget = 140,
+    ShowArrow = 142,
+};
+} // namespace Step
+
+} // namespace
+
 void SaveTextFile::steps(CommandRun& run) {
     const CommandServices& services = m_services;
     const RowStore& results = m_subject;
     const QString path = askSavePath(services.fileDialog, run);
-    if (path.isEmpty()) // 118
+    if (path.isEmpty())
         return;
 
     MessageAnswer answer = MessageAnswer::Yes;
     bool exists = false;
-    run.step(120, [&] { exists = FileExists(path); });
+    run.step(Step::CheckExisting, [&] { exists = FileExists(path); });
     if (exists)
-        run.step(122, [&] {
+        run.step(Step::AskOverwrite, [&] {
             answer = services.messages.show(overwriteQuestion(path), ApplicationTitle,
                                             MessageIcon::None, MessageButtons::YesNo);
         });
     else
-        run.step(124, [&] { answer = MessageAnswer::Yes; });
-    if (answer != MessageAnswer::Yes) // 126
+        run.step(Step::TakeYes, [&] { answer = MessageAnswer::Yes; });
+    if (answer != MessageAnswer::Yes)
         return;
 
-    run.step(128, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
+    run.step(Step::ShowHourglass, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
 
     SaveTarget target;
     // Nothing can be written where the file could not be opened: one report is enough.
-    if (run.step(130, [&] { openForSaving(target, path); })) {
+    if (run.step(Step::OpenTarget, [&] { openForSaving(target, path); })) {
         RowWriter writer(target.device(), RowLayout::Lines);
         qsizetype n = 0;
-        run.step(132, [&] { n = results.size(); });
+        run.step(Step::CountRows, [&] { n = results.size(); });
         Progress& progress = run.progress();
         progress.activity = Progress::Activity::Saving;
         progress.total = n;
         bool failed = false;
         for (qsizetype i = 1; i <= n && !failed; ++i) {
             progress.done = i - 1;
-            services.events.yield(); // 134
-            run.step(136, [&] {
+            services.events.yield();
+            run.step(Step::WriteRow, [&] {
                 // Rows removed while yielding are reported and skipped.
                 if (i > results.size())
                     throw StepFailure{ErrorText::IndexOutOfBounds};
@@ -60,7 +79,7 @@ void SaveTextFile::steps(CommandRun& run) {
                 }
             });
         }
-        run.step(140, [&] {
+        run.step(Step::CloseTarget, [&] {
             if (failed) {
                 target.discard();
                 return; // reported at the row that could not be written
@@ -75,5 +94,5 @@ void SaveTextFile::steps(CommandRun& run) {
         });
     }
 
-    run.step(142, [&] { services.pointer.setPointer(PointerShape::Arrow); });
+    run.step(Step::ShowArrow, [&] { services.pointer.setPointer(PointerShape::Arrow); });
 }

@@ -4,7 +4,7 @@
 
 class RowStore;
 
-// "Save Results As Text File", steps 106 to 142: every row of the results, each followed by
+// "Save Results As Text File": every row of the results, each followed by
 // CR LF.
 class SaveTextFile : public CommandOn<const RowStore> {
 public:

@@ -2,6 +2,13 @@
 
 #include "platform/MessageBoxService.h"
 
+namespace {
+
+// The command's one step, by the number the error report shows.
+constexpr int ShowMessageStep = 100;
+
+} // namespace
+
 void ShowHelp::steps(CommandRun& run) {
-    run.step(100, [&] { m_services.messages.inform(HelpText::Message); });
+    run.step(ShowMessageStep, [&] { m_services.messages.inform(HelpText::Message); });
 }
