@@ -4,6 +4,7 @@
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "results/ListData.h"
+#include "results/OutputText.h"
 #include "support/Progress.h"
 
 #include <algorithm>
@@ -48,7 +49,8 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
         columnWidths.push_back(width);
     }
 
-    QString s;
+    ClipboardLines lines;
+    QByteArray scratch;
     const qsizetype rows = list.rowCount();
     for (qsizetype r = 1; r <= rows; ++r) {
         ++told.done;
@@ -56,31 +58,18 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
         if (!list.isChecked(r))
             continue;
         const int cells = list.columnCount();
-        const qsizetype lineStart = s.size();
         for (int c = 1; c <= cells; ++c) {
             events.yield();
-            const QString cell = list.cellText(r, c);
-            s += cell;
             // A column the list gained while yielding has no width yet: no padding.
             const auto index = static_cast<std::size_t>(c - 1);
             const qsizetype width = index < columnWidths.size() ? columnWidths[index] : 0;
-            if (width > cell.size())
-                s += QString(width - cell.size(), QLatin1Char(' '));
-            s += QLatin1Char('\t');
+            lines.addCell(list.cellBytes(r, c, scratch), list.cellLength(r, c), width);
         }
-        // Only this row's own last TAB goes: a row without cells must not eat the line end
-        // before it.
-        qsizetype end = s.size();
-        if (end > lineStart && s.at(end - 1) == QLatin1Char('\t'))
-            --end;
-        while (end > lineStart && s.at(end - 1) == QLatin1Char(' '))
-            --end;
-        s.truncate(end);
-        s += QStringLiteral("\r\n");
+        lines.endLine();
     }
 
     clipboard.clear();
-    clipboard.setText(s);
+    clipboard.setText(lines.text());
 }
 
 void CopyToClipboard::steps(CommandRun& run) {

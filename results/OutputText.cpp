@@ -165,3 +165,23 @@ bool writeResultsText(const RowStore& store, QIODevice& device, QString* errorSt
 bool writeCommaJoined(const RowStore& store, QIODevice& device, QString* errorString) {
     return writeAll(store, device, RowLayout::CommaJoined, errorString);
 }
+
+void ClipboardLines::addCell(std::string_view bytes, qsizetype length, qsizetype width) {
+    m_bytes.append(bytes.data(), qsizetype(bytes.size()));
+    if (width > length)
+        m_bytes.append(width - length, ' ');
+    m_bytes.append('\t');
+}
+
+void ClipboardLines::endLine() {
+    // Only this line's own last TAB goes: a line without cells must not eat the line end before
+    // it.
+    qsizetype end = m_bytes.size();
+    if (end > m_lineStart && m_bytes.at(end - 1) == '\t')
+        --end;
+    while (end > m_lineStart && m_bytes.at(end - 1) == ' ')
+        --end;
+    m_bytes.truncate(end);
+    m_bytes.append("\r\n", 2);
+    m_lineStart = m_bytes.size();
+}

@@ -112,3 +112,18 @@ private:
 // device's description of the failure.
 bool writeResultsText(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
 bool writeCommaJoined(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
+
+// The clipboard's text as it is built, in UTF-8, one line per row: each cell padded with spaces to
+// its column's width (in UTF-16 units, as the cell's length is given) and followed by a TAB; at
+// the end of the line its last TAB goes, then every space before it, then CR LF follows.
+class ClipboardLines {
+public:
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
+    void addCell(std::string_view bytes, qsizetype length, qsizetype width);
+    void endLine();
+    QString text() const { return QString::fromUtf8(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_lineStart = 0;
+};

@@ -1,6 +1,7 @@
 #include "results/ResultsListView.h"
 
 #include "platform/Clipboard.h"
+#include "results/OutputText.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -46,11 +47,10 @@ struct ResultsModel::Impl {
     int viewRows() const { return int(std::min<qsizetype>(store.size(), limit)); }
 };
 
-ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent), m_impl(new Impl) {}
+ResultsModel::ResultsModel(QObject* parent)
+    : QAbstractTableModel(parent), m_impl(std::make_unique<Impl>()) {}
 
-ResultsModel::~ResultsModel() {
-    delete m_impl;
-}
+ResultsModel::~ResultsModel() = default;
 
 RowStore& ResultsModel::store() {
     return m_impl->store;
@@ -368,23 +368,22 @@ void ResultsListView::copySelectedRows() {
     const std::vector<RowRange> ranges = selectedRanges();
     if (ranges.empty())
         return;
-    // The rows' bytes are their text in UTF-8 already: one decode for all of them.
+    // Joined as "Copy Results To Clipboard" joins its rows; the rows' bytes are their text in
+    // UTF-8 already, so the whole is decoded once.
     const RowStore& store = m_model.store();
-    QByteArray bytes;
+    ClipboardLines lines;
     qsizetype size = 0;
     for (const RowRange& range : ranges)
         for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i)
             size += qsizetype(store.bytes(i).size()) + 2;
-    bytes.reserve(size);
+    lines.reserve(size);
     for (const RowRange& range : ranges) {
         for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i) {
-            const std::string_view row = store.bytes(i);
-            bytes.append(row.data(), qsizetype(row.size()));
-            bytes.append("\r\n", 2);
+            lines.addCell(store.bytes(i), 0, 0);
+            lines.endLine();
         }
     }
-    const QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray();
+    const QString text = lines.text();
     m_clipboard->clear();
     m_clipboard->setText(text);
 }

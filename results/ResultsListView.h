@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Clipboard;
@@ -74,7 +75,7 @@ private:
     void rowsRemoved();
 
     struct Impl;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // ListView2: the results list on the main window. A table view keeps nothing per row but one
@@ -103,7 +104,8 @@ public:
     std::vector<RowRange> selectedRanges() const;
     void removeSelectedRows();
     void invertSelectedChecks();
-    // The selected rows' texts, each followed by CR LF, to the clipboard.
+    // The selected rows to the clipboard, joined as "Copy Results To Clipboard" joins its rows:
+    // each without its trailing spaces, followed by CR LF.
     void copySelectedRows();
     // The context menu's entries, in their order.
     QAction* action(ResultsAction which) const { return m_actions[std::size_t(which)]; }
