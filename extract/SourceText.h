@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Source text loading: which files exist, how a file's bytes become a text, how a text becomes
@@ -184,6 +185,16 @@ private:
     bool m_sawLineFeed = false;
 };
 
+// Runs the hook after a chunk; false when the hook asks to read no further.
+template <class OnChunk> bool chunkRead(OnChunk& onChunk, std::size_t bytes) {
+    if constexpr (std::is_same_v<std::invoke_result_t<OnChunk&, std::size_t>, bool>) {
+        return onChunk(bytes);
+    } else {
+        onChunk(bytes);
+        return true;
+    }
+}
+
 } // namespace source_detail
 
 // Nothing to do between chunks.
@@ -198,7 +209,8 @@ inline constexpr std::uint64_t NoByteLimit = ~std::uint64_t(0);
 // could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
 // input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
 // StepFailure on errors of opening or reading; lines handed out before a read error stay handed
-// out. After each chunk's lines, onChunk(bytes read) runs; what it throws ends the reading there.
+// out. After each chunk's lines, onChunk(bytes read) runs; what it throws ends the reading there,
+// and a hook that returns false ends it with the result false.
 // With a `byteLimit`, no more than that many bytes are read: the lines that lie whole in them are
 // handed out, and the result is false when the file goes on beyond them.
 template <class OnLine, class OnChunk = NoChunkHook>
@@ -228,7 +240,8 @@ bool readSourceLines(const QString& path, OnLine&& onLine,
                 break;
             left -= got;
             cutter.filled(got, onLine);
-            onChunk(got);
+            if (!source_detail::chunkRead(onChunk, got))
+                return false;
         }
         cutter.finish(onLine);
         return true;
@@ -258,7 +271,8 @@ bool readSourceLines(const QString& path, OnLine&& onLine,
             if (pending)
                 bytes[0] = bytes[total - 1];
             cutter.filled(units, onLine);
-            onChunk(got);
+            if (!source_detail::chunkRead(onChunk, got))
+                return false;
         }
         cutter.finish(onLine); // a last odd byte is dropped
         return true;

@@ -94,8 +94,6 @@ public:
     std::optional<QString> first;
 };
 
-struct EnoughLines {};
-
 } // namespace
 
 QString PreviewText::fileMissing(const QString& path) {
@@ -314,56 +312,30 @@ void PreviewWindow::showEvent(QShowEvent* event) {
     updateNow();
 }
 
-void PreviewWindow::updateNow() {
-    m_settle.stop();
-    Contents c;
-    const std::optional<QString> path = m_file();
-    const ExtractionSettings settings = m_settings.snapshot();
-
-    auto finish = [&](const QString& message, bool problem) {
-        c.message = message;
-        c.problem = problem;
-        m_fileLabel->setText(path ? *path : QString());
-        m_fileLabel->setToolTip(path ? *path : QString());
-        m_message->setText(message);
-        QPalette palette = m_message->palette();
-        palette.setColor(QPalette::WindowText,
-                         problem ? ProblemText
-                                 : QApplication::palette().color(QPalette::WindowText));
-        m_message->setPalette(palette);
-        // Following the settings over the same file keeps the place in it.
-        const int place = m_table->verticalScrollBar()->value();
-        const bool sameFile = m_shownFile == path.value_or(QString());
-        m_model->show(std::move(c));
-        m_shownFile = path.value_or(QString());
-        if (sameFile)
-            m_table->verticalScrollBar()->setValue(place);
-    };
-
-    if (!path)
-        return finish(PreviewText::NoFiles, true);
-    if (!FileExists(*path))
-        return finish(PreviewText::fileMissing(*path), true);
-
-    const std::optional<QString> problem = snapshotProblem(settings);
+// Reads the lines the preview shows and cuts each under `settings`: the message to show above
+// them, and whether it tells of a problem.
+std::pair<QString, bool>
+PreviewWindow::readAndCut(const QString& path, const ExtractionSettings& settings, Contents& c) {
+    const std::optional<QString> refused = snapshotProblem(settings);
     KeepFirstError errors;
     CommandRun run(errors, QStringLiteral("Preview"));
     CollectRows sink(c.rows);
     std::optional<SnapshotCutter> cutter;
-    if (!problem)
+    if (!refused)
         cutter.emplace(settings, sink, run);
 
+    // Once enough is shown, the rest of the chunk in hand goes unread and reading ends.
     PreviewText::Stop stop = PreviewText::Stop::WholeFile;
-    std::optional<QString> readError;
+    const auto enough = [&] { return stop != PreviewText::Stop::WholeFile; };
     auto onLine = [&](auto line) {
-        if (c.lines.size() == std::size_t(MaxLines)) {
+        if (enough())
+            return;
+        if (c.lines.size() == std::size_t(MaxLines))
             stop = PreviewText::Stop::Lines;
-            throw EnoughLines{};
-        }
-        if (c.rows.size() >= std::size_t(MaxRows)) {
+        else if (c.rows.size() >= std::size_t(MaxRows))
             stop = PreviewText::Stop::Rows;
-            throw EnoughLines{};
-        }
+        if (enough())
+            return;
         Contents::Line shownLine;
         shownLine.text = lineText(line);
         shownLine.firstRow = int(c.rows.size());
@@ -372,23 +344,56 @@ void PreviewWindow::updateNow() {
         shownLine.rowCount = int(c.rows.size()) - shownLine.firstRow;
         c.lines.push_back(std::move(shownLine));
     };
+    const auto goOn = [&](std::size_t) { return !enough(); };
+
+    std::optional<QString> readError;
     try {
-        if (!readSourceLines(*path, onLine, ChunkBytes, NoChunkHook{}, MaxBytes))
+        if (!readSourceLines(path, onLine, ChunkBytes, goOn, MaxBytes) && !enough())
             stop = PreviewText::Stop::Bytes;
-    } catch (const EnoughLines&) {
-        // `stop` says why
     } catch (const StepFailure& failure) {
         readError = failure.description;
     } catch (const std::bad_alloc&) {
         readError = ErrorText::OutOfMemory;
     }
     if (readError)
-        return finish(PreviewText::cannotRead(*readError), true);
-    if (problem)
-        return finish(*problem, true);
+        return {PreviewText::cannotRead(*readError), true};
+    if (refused)
+        return {*refused, true};
     if (errors.first)
-        return finish(*errors.first, true);
-    finish(PreviewText::summary(qsizetype(c.rows.size()), qsizetype(c.lines.size()), stop), false);
+        return {*errors.first, true};
+    return {PreviewText::summary(qsizetype(c.rows.size()), qsizetype(c.lines.size()), stop), false};
+}
+
+void PreviewWindow::showContents(Contents&& contents, const std::optional<QString>& path,
+                                 const QString& message, bool problem) {
+    contents.message = message;
+    contents.problem = problem;
+    m_fileLabel->setText(path.value_or(QString()));
+    m_fileLabel->setToolTip(path.value_or(QString()));
+    m_message->setText(message);
+    QPalette palette = m_message->palette();
+    palette.setColor(QPalette::WindowText,
+                     problem ? ProblemText : QApplication::palette().color(QPalette::WindowText));
+    m_message->setPalette(palette);
+    // Following the settings over the same file keeps the place in it.
+    const int place = m_table->verticalScrollBar()->value();
+    const bool sameFile = m_shownFile == path.value_or(QString());
+    m_model->show(std::move(contents));
+    m_shownFile = path.value_or(QString());
+    if (sameFile)
+        m_table->verticalScrollBar()->setValue(place);
+}
+
+void PreviewWindow::updateNow() {
+    m_settle.stop();
+    Contents contents;
+    const std::optional<QString> path = m_file();
+    if (!path)
+        return showContents(std::move(contents), path, PreviewText::NoFiles, true);
+    if (!FileExists(*path))
+        return showContents(std::move(contents), path, PreviewText::fileMissing(*path), true);
+    const auto [message, problem] = readAndCut(*path, m_settings.snapshot(), contents);
+    showContents(std::move(contents), path, message, problem);
 }
 
 QString PreviewWindow::fileText() const {

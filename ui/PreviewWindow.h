@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class PreviewModel;
 class QAbstractItemModel;
 class QLabel;
 class QTableView;
 class SettingsSource;
+struct ExtractionSettings;
 
 // "Preview": the first lines of one listed file beside the rows each gives under the settings as
 // they stand, cut by the run's own code. It follows the settings and the highlighted file as they
@@ -60,6 +62,11 @@ protected:
 private:
     friend class PreviewModel;
     struct Contents;
+
+    std::pair<QString, bool> readAndCut(const QString& path, const ExtractionSettings& settings,
+                                        Contents& contents);
+    void showContents(Contents&& contents, const std::optional<QString>& path,
+                      const QString& message, bool problem);
 
     const SettingsSource& m_settings;
     FileChoice m_file;
