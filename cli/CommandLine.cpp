@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 
+#include <QCommandLineParser>
+
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -14,44 +17,49 @@ enum class Option {
     Comma,
     WithFileName,
     LineNumber,
+    Null,
     Output,
     Help,
 };
-constexpr int OptionCount = int(Option::Help) + 1;
 
 struct OptionInfo {
-    const char* longName;
-    char shortName; // 0: none
     Option option;
-    bool takesValue;
+    const char* longName;
+    char shortName;        // 0: none
+    const char* valueName; // nullptr: a flag, which takes no value
 };
 
-constexpr std::array<OptionInfo, OptionCount> Options = {{
-    {"--start-number", 0, Option::StartNumber, true},
-    {"--start-marker", 0, Option::StartMarker, true},
-    {"--end-number", 0, Option::EndNumber, true},
-    {"--end-marker", 0, Option::EndMarker, true},
-    {"--delimiter", 0, Option::Delimiter, true},
-    {"--other", 0, Option::Other, true},
-    {"--comma", 0, Option::Comma, false},
-    {"--with-filename", 'H', Option::WithFileName, false},
-    {"--line-number", 'n', Option::LineNumber, false},
-    {"--output", 'o', Option::Output, true},
-    {"--help", 'h', Option::Help, false},
-}};
+constexpr OptionInfo Options[] = {
+    {Option::StartNumber, "start-number", 0, "TEXT"},
+    {Option::StartMarker, "start-marker", 0, "TEXT"},
+    {Option::EndNumber, "end-number", 0, "TEXT"},
+    {Option::EndMarker, "end-marker", 0, "TEXT"},
+    {Option::Delimiter, "delimiter", 0, "NAME"},
+    {Option::Other, "other", 0, "TEXT"},
+    {Option::Comma, "comma", 0, nullptr},
+    {Option::WithFileName, "with-filename", 'H', nullptr},
+    {Option::LineNumber, "line-number", 'n', nullptr},
+    {Option::Null, "null", 'Z', nullptr},
+    {Option::Output, "output", 'o', "FILE"},
+    {Option::Help, "help", 'h', nullptr},
+};
+constexpr std::size_t OptionCount = std::size(Options);
 
-const OptionInfo* findLong(const QString& name) {
-    for (const auto& entry : Options)
-        if (name == QLatin1StringView(entry.longName))
-            return &entry;
+const OptionInfo* optionNamed(const QString& name) {
+    for (const OptionInfo& info : Options)
+        if (name == QLatin1StringView(info.longName) ||
+            (info.shortName && name.size() == 1 && name[0] == QLatin1Char(info.shortName)))
+            return &info;
     return nullptr;
 }
 
-const OptionInfo* findShort(QChar name) {
-    for (const auto& entry : Options)
-        if (entry.shortName != 0 && name == QLatin1Char(entry.shortName))
-            return &entry;
-    return nullptr;
+// An option as it was typed: "-o" for a short name, "--output" for a long one.
+QString spelled(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+QString quoted(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
 std::optional<DelimiterChoice> delimiterNamed(const QString& name) {
@@ -73,160 +81,215 @@ ParsedCommandLine malformed(const QString& reason) {
     return parsed;
 }
 
-QString quoted(const QString& text) {
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+// The parser over the option table: short options may share a word ("-Hn"), and the argument
+// after an option that takes a value is always its value.
+class Parser {
+public:
+    Parser() {
+        m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+        m_options.reserve(OptionCount);
+        for (const OptionInfo& info : Options) {
+            QStringList names;
+            if (info.shortName)
+                names << QString(QLatin1Char(info.shortName));
+            names << QString::fromLatin1(info.longName);
+            m_options.push_back(
+                info.valueName
+                    ? QCommandLineOption(names, QString(), QString::fromLatin1(info.valueName))
+                    : QCommandLineOption(names));
+        }
+        m_parser.addOptions({m_options.begin(), m_options.end()});
+    }
+
+    bool parse(const QStringList& arguments) {
+        m_arguments = arguments;
+        // The parser takes the program's name first.
+        return m_parser.parse(QStringList{QStringLiteral("tessaly-extract")} + arguments);
+    }
+
+    bool has(Option o) const { return m_parser.isSet(option(o)); }
+    QString value(Option o) const { return m_parser.value(option(o)); }
+    QStringList files() const { return m_parser.positionalArguments(); }
+
+    // Why the arguments could not be parsed, in one line.
+    QString failure() const {
+        if (const QStringList unknown = m_parser.unknownOptionNames(); !unknown.isEmpty())
+            return QStringLiteral("unknown option ") + quoted(typedName(unknown.first()));
+        if (const auto name = withoutValue())
+            return QStringLiteral("option ") + quoted(spelled(*name)) +
+                   QStringLiteral(" needs a value");
+        if (const auto name = flagWithValue())
+            return QStringLiteral("option ") + quoted(QStringLiteral("--") + *name) +
+                   QStringLiteral(" takes no value");
+        return m_parser.errorText();
+    }
+
+    // The first option given a second time, named as typed each time.
+    std::optional<QString> givenTwice() const {
+        std::array<QString, OptionCount> first;
+        for (const QString& name : m_parser.optionNames()) {
+            const OptionInfo* info = optionNamed(name);
+            if (!info)
+                continue;
+            QString& earlier = first[std::size_t(info->option)];
+            if (earlier.isEmpty()) {
+                earlier = spelled(name);
+                continue;
+            }
+            const QString again = spelled(name);
+            return QStringLiteral("option ") + quoted(earlier) +
+                   (again == earlier ? QString()
+                                     : QStringLiteral(" (") + quoted(again) + QLatin1Char(')')) +
+                   QStringLiteral(" given twice");
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QCommandLineOption& option(Option o) const { return m_options[std::size_t(o)]; }
+
+    // A one-letter name the parser did not know is a short option unless it was typed "--x".
+    QString typedName(const QString& name) const {
+        if (name.size() == 1) {
+            const QString asLong = QStringLiteral("--") + name;
+            for (const QString& argument : m_arguments)
+                if (argument == asLong || argument.startsWith(asLong + QLatin1Char('=')))
+                    return asLong;
+        }
+        return spelled(name);
+    }
+
+    // An option that takes a value, found more often than it got one: it came last.
+    std::optional<QString> withoutValue() const {
+        const QStringList found = m_parser.optionNames();
+        for (qsizetype i = found.size() - 1; i >= 0; --i) {
+            const OptionInfo* info = optionNamed(found[i]);
+            if (info && info->valueName &&
+                m_parser.values(option(info->option)).size() < occurrences(found, *info))
+                return found[i];
+        }
+        return std::nullopt;
+    }
+    static qsizetype occurrences(const QStringList& found, const OptionInfo& info) {
+        qsizetype n = 0;
+        for (const QString& name : found)
+            n += optionNamed(name) == &info ? 1 : 0;
+        return n;
+    }
+
+    // A flag written "--flag=TEXT", before the arguments that are all files.
+    std::optional<QString> flagWithValue() const {
+        for (const QString& argument : m_arguments) {
+            if (argument == QLatin1StringView("--"))
+                break;
+            const qsizetype equals = argument.indexOf(QLatin1Char('='));
+            if (!argument.startsWith(QLatin1StringView("--")) || equals < 0)
+                continue;
+            const QString name = argument.mid(2, equals - 2);
+            const OptionInfo* info = optionNamed(name);
+            if (info && !info->valueName && name.size() > 1)
+                return name;
+        }
+        return std::nullopt;
+    }
+
+    QCommandLineParser m_parser;
+    std::vector<QCommandLineOption> m_options; // in the order of `Options`
+    QStringList m_arguments;
+};
+
+// Both rules of one end, both methods, or none: what the options cannot mean together.
+std::optional<QString> conflict(const Parser& p) {
+    using O = Option;
+    if (p.has(O::StartNumber) && p.has(O::StartMarker))
+        return QStringLiteral("--start-number and --start-marker cannot be used together");
+    if (p.has(O::EndNumber) && p.has(O::EndMarker))
+        return QStringLiteral("--end-number and --end-marker cannot be used together");
+    if (p.has(O::Delimiter) && p.has(O::Other))
+        return QStringLiteral("--delimiter and --other cannot be used together");
+    const bool byPosition =
+        p.has(O::StartNumber) || p.has(O::StartMarker) || p.has(O::EndNumber) || p.has(O::EndMarker);
+    const bool byDelimiter = p.has(O::Delimiter) || p.has(O::Other);
+    if (byPosition && byDelimiter)
+        return QStringLiteral("choose one method: the position options (--start-..., "
+                              "--end-...) or a delimiter (--delimiter, --other), not both");
+    if (!byPosition && !byDelimiter)
+        return QStringLiteral("no extraction method given: use --start-number, --start-marker, "
+                              "--end-number, --end-marker, --delimiter or --other");
+    // The window's option buttons always choose both ends; on a command line a missing one is a
+    // slip that would otherwise give no rows and no word why.
+    if (byPosition && !p.has(O::StartNumber) && !p.has(O::StartMarker))
+        return QStringLiteral(
+            "the start of the column is missing: give --start-number or --start-marker");
+    if (byPosition && !p.has(O::EndNumber) && !p.has(O::EndMarker))
+        return QStringLiteral(
+            "the end of the column is missing: give --end-number or --end-marker");
+    return std::nullopt;
+}
+
+void readPositions(const Parser& p, ExtractionSettings& s) {
+    s.method = ExtractionMethod::ByPosition;
+    if (p.has(Option::StartNumber)) {
+        s.startRule = EndpointRule::Number;
+        s.startNumber = p.value(Option::StartNumber);
+    } else {
+        s.startRule = EndpointRule::Marker;
+        s.startMarker = p.value(Option::StartMarker);
+    }
+    if (p.has(Option::EndNumber)) {
+        s.endRule = EndpointRule::Number;
+        s.endNumber = p.value(Option::EndNumber);
+    } else {
+        s.endRule = EndpointRule::Marker;
+        s.endMarker = p.value(Option::EndMarker);
+    }
+}
+
+// False for a delimiter name that is none of the four.
+bool readDelimiter(const Parser& p, ExtractionSettings& s) {
+    s.method = ExtractionMethod::ByDelimiter;
+    if (p.has(Option::Other)) {
+        s.delimiter = DelimiterChoice::Other;
+        s.otherDelimiter = p.value(Option::Other);
+        return true;
+    }
+    s.delimiter = delimiterNamed(p.value(Option::Delimiter));
+    return s.delimiter.has_value();
 }
 
 } // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments) {
-    std::array<std::optional<QString>, OptionCount> values; // flags hold the empty text
-    std::array<QString, OptionCount> spelled;               // as typed, for messages
-    QStringList files;
-    bool optionsEnded = false;
+    Parser p;
+    const bool parsed = p.parse(arguments);
+    if (p.has(Option::Help))
+        return {ParsedCommandLine::Kind::Help, {}, {}};
+    if (!parsed)
+        return malformed(p.failure());
+    if (const auto twice = p.givenTwice())
+        return malformed(*twice);
+    if (const auto reason = conflict(p))
+        return malformed(*reason);
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        // "-" alone is a file name like any other.
-        if (optionsEnded || argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))) {
-            files << argument;
-            continue;
-        }
-        if (argument == QLatin1StringView("--")) {
-            optionsEnded = true;
-            continue;
-        }
-
-        // A word of short flags, "-Hn", is taken one flag at a time; a short option that takes
-        // a value takes the rest of the word ("-oFILE", "-Ho FILE").
-        QString word = argument;
-        for (;;) {
-            const OptionInfo* entry = nullptr;
-            QString name = word;
-            std::optional<QString> attached;
-            if (word.startsWith(QLatin1StringView("--"))) {
-                const qsizetype equals = word.indexOf(QLatin1Char('='));
-                if (equals > 0) {
-                    name = word.left(equals);
-                    attached = word.mid(equals + 1);
-                }
-                entry = findLong(name);
-            } else {
-                name = word.left(2);
-                entry = findShort(word[1]);
-                if (word.size() > 2)
-                    attached = word.mid(2);
-            }
-            if (!entry)
-                return malformed(QStringLiteral("unknown option ") + quoted(name));
-            if (entry->option == Option::Help)
-                return {ParsedCommandLine::Kind::Help, {}, {}};
-
-            QString value;
-            bool moreFlags = false;
-            if (entry->takesValue) {
-                if (attached) {
-                    value = *attached;
-                } else if (i + 1 < arguments.size()) {
-                    value = arguments[++i];
-                } else {
-                    return malformed(QStringLiteral("option ") + quoted(name) +
-                                     QStringLiteral(" needs a value"));
-                }
-            } else if (attached) {
-                if (name.startsWith(QLatin1StringView("--")))
-                    return malformed(QStringLiteral("option ") + quoted(name) +
-                                     QStringLiteral(" takes no value"));
-                moreFlags = true;
-            }
-
-            const auto slot = std::size_t(entry->option);
-            if (values[slot]) {
-                const QString first = spelled[slot] == name
-                                          ? quoted(name)
-                                          : quoted(spelled[slot]) + QStringLiteral(" (") +
-                                                quoted(name) + QLatin1Char(')');
-                return malformed(QStringLiteral("option ") + first +
-                                 QStringLiteral(" given twice"));
-            }
-            values[slot] = value;
-            spelled[slot] = name;
-            if (!moreFlags)
-                break;
-            word = QLatin1Char('-') + *attached;
-        }
-    }
-
-    const auto has = [&](Option o) { return values[std::size_t(o)].has_value(); };
-    const auto value = [&](Option o) { return *values[std::size_t(o)]; };
-
-    if (has(Option::StartNumber) && has(Option::StartMarker))
-        return malformed(
-            QStringLiteral("--start-number and --start-marker cannot be used together"));
-    if (has(Option::EndNumber) && has(Option::EndMarker))
-        return malformed(QStringLiteral("--end-number and --end-marker cannot be used together"));
-    if (has(Option::Delimiter) && has(Option::Other))
-        return malformed(QStringLiteral("--delimiter and --other cannot be used together"));
-
-    const bool byPosition = has(Option::StartNumber) || has(Option::StartMarker) ||
-                            has(Option::EndNumber) || has(Option::EndMarker);
-    const bool byDelimiter = has(Option::Delimiter) || has(Option::Other);
-    if (byPosition && byDelimiter)
-        return malformed(
-            QStringLiteral("choose one method: the position options (--start-..., "
-                           "--end-...) or a delimiter (--delimiter, --other), not both"));
-    if (!byPosition && !byDelimiter)
-        return malformed(QStringLiteral("no extraction method given: use --start-number, "
-                                        "--start-marker, --end-number, --end-marker, --delimiter "
-                                        "or --other"));
-    // The window's option buttons always choose both ends; on a command line a missing one is a
-    // slip that would otherwise give no rows and no word why.
-    if (byPosition && !has(Option::StartNumber) && !has(Option::StartMarker))
-        return malformed(QStringLiteral("the start of the column is missing: give --start-number "
-                                        "or --start-marker"));
-    if (byPosition && !has(Option::EndNumber) && !has(Option::EndMarker))
-        return malformed(QStringLiteral("the end of the column is missing: give --end-number or "
-                                        "--end-marker"));
-
-    ParsedCommandLine parsed;
-    CommandLine& line = parsed.line;
-    ExtractionSettings& s = line.settings;
-    if (byPosition) {
-        s.method = ExtractionMethod::ByPosition;
-        if (has(Option::StartNumber)) {
-            s.startRule = EndpointRule::Number;
-            s.startNumber = value(Option::StartNumber);
-        } else if (has(Option::StartMarker)) {
-            s.startRule = EndpointRule::Marker;
-            s.startMarker = value(Option::StartMarker);
-        }
-        if (has(Option::EndNumber)) {
-            s.endRule = EndpointRule::Number;
-            s.endNumber = value(Option::EndNumber);
-        } else if (has(Option::EndMarker)) {
-            s.endRule = EndpointRule::Marker;
-            s.endMarker = value(Option::EndMarker);
-        }
+    ParsedCommandLine result;
+    CommandLine& line = result.line;
+    if (p.has(Option::Delimiter) || p.has(Option::Other)) {
+        if (!readDelimiter(p, line.settings))
+            return malformed(QStringLiteral("unknown delimiter ") +
+                             quoted(p.value(Option::Delimiter)) +
+                             QStringLiteral(": use space, comma-space, comma or tab, or --other "
+                                            "TEXT"));
     } else {
-        s.method = ExtractionMethod::ByDelimiter;
-        if (has(Option::Other)) {
-            s.delimiter = DelimiterChoice::Other;
-            s.otherDelimiter = value(Option::Other);
-        } else {
-            s.delimiter = delimiterNamed(value(Option::Delimiter));
-            if (!s.delimiter)
-                return malformed(
-                    QStringLiteral("unknown delimiter ") + quoted(value(Option::Delimiter)) +
-                    QStringLiteral(": use space, comma-space, comma or tab, or --other TEXT"));
-        }
+        readPositions(p, line.settings);
     }
-    line.files = files;
-    line.layout = has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
-    line.withFileName = has(Option::WithFileName);
-    line.lineNumbers = has(Option::LineNumber);
-    if (has(Option::Output))
-        line.outputPath = value(Option::Output);
-    return parsed;
+    line.files = p.files();
+    line.layout = p.has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
+    line.withFileName = p.has(Option::WithFileName);
+    line.lineNumbers = p.has(Option::LineNumber);
+    line.nullAfterFileName = p.has(Option::Null);
+    if (p.has(Option::Output))
+        line.outputPath = p.value(Option::Output);
+    return result;
 }
 
 QString helpText() {
@@ -235,22 +298,26 @@ QString helpText() {
 Pulls a column of text out of every line of each FILE, in the order given, and
 writes one row per piece found.
 
-Input files are read whole. A file whose first byte is 0xFF or 0xFE is read
-as UTF-16: big-endian when it begins FE FF, otherwise little-endian (the byte
-order mark stays part of the first line). Any other file is read as UTF-8: each
-well-formed sequence is one character (a byte order mark EF BB BF is the
-character U+FEFF, position 1 of the first line), and each byte that is not part
-of one is its Windows-1252 character, so files written by older Windows
-programs read as meant. Lines end at LF; every CR is dropped. A file of 0 bytes
-and a FILE that does not exist give no rows and no message; a FILE that is not
-a regular file (a folder, a device, a pipe) is reported and not read.
+Input files are read as a stream, a piece at a time: a file of any size needs
+little memory, and its rows come out while it is read. A file whose first
+byte is 0xFF or 0xFE is read as UTF-16: big-endian when it begins FE FF,
+otherwise little-endian (the byte order mark stays part of the first line).
+Any other file is read as UTF-8: each well-formed sequence is one character (a
+byte order mark EF BB BF is the character U+FEFF, position 1 of the first
+line), and each byte that is not part of one is its Windows-1252 character, so
+files written by older Windows programs read as meant. Lines end at LF; every
+CR is dropped. A file of 0 bytes and a FILE that does not exist give no rows
+and no message; a FILE that is not a regular file (a folder, a device, a pipe)
+is reported and not read.
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
   --start-marker TEXT   the start as unique character(s) found in the line: the
                         row begins right after them
-  --end-number TEXT     the end as a number: the row holds at most this many
-                        characters
+  --end-number TEXT     the end as a number: the length of the row, in
+                        characters from its start (fewer where the line ends
+                        first). With --start-number, a line shorter than this
+                        number gives no row
   --end-marker TEXT     the end as unique character(s) found in the line: the
                         row stops right before them. After a start marker
                         they are looked for from the row's start; after a
@@ -261,8 +328,10 @@ Extraction by start and end position (give one of each pair):
 
 Extraction by delimiter (give one):
   --delimiter NAME      cut every line at: space, comma-space, comma or tab;
-                        each non-empty field becomes a row
+                        each non-empty field becomes a row, without the
+                        spaces at its ends (tabs stay)
   --other TEXT          cut every line at TEXT (any text)
+  A line without the delimiter gives no row.
 
 Output:
   --comma               write the rows on one line joined by "," (no line end)
@@ -274,19 +343,26 @@ Output:
                         -H too, the name comes first: FILE:NUMBER:ROW, as
                         grep writes it. With --comma, the prefix is part of
                         the row, so the whole is quoted when it needs to be
+  -Z, --null            with -H, follow the name by a NUL byte instead of ":"
+                        (as grep -Z does)
   -o, --output FILE     write to FILE instead of standard output; a FILE
                         is replaced only once the run has completed and all
                         of the output is written, never left half written
                         (a device or a pipe is written to directly, and so
                         is a FILE in a folder where no new file may be made)
+  A FILE name is written as it was given, byte for byte: a name that holds ":"
+  or a line feed comes out as it is, so the prefix cannot be told from the row
+  by looking for ":" or for the end of the line. With -Z the name ends at the
+  NUL byte, which no name can hold.
+
   -h, --help            show this text and exit
   --                    every argument after this one is a FILE
 
 The argument after an option that takes a value is always its value, even when
 it is empty ("") or begins with "-". --opt=TEXT works as well, and short flags
-may share one word (-Hn). Texts are taken
-exactly as given: nothing is trimmed. Arguments are UTF-8 text (a marker "é" is
-the character U+00E9); an argument that is not valid UTF-8 is refused.
+may share one word (-Hn). Option texts are taken exactly as given: nothing is
+trimmed from them. Arguments are UTF-8 text (a marker "é" is the character
+U+00E9); an argument that is not valid UTF-8 is refused.
 
 Output bytes: each row is written as UTF-8 without a byte order mark, followed
 by CR LF (or joined by "," with --comma), exactly as the "Save Results As Text

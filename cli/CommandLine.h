@@ -15,6 +15,7 @@ struct CommandLine {
     RowLayout layout = RowLayout::Lines;
     bool withFileName = false;         // -H: "FILE:" before each row
     bool lineNumbers = false;          // -n: "NUMBER:" before each row (after the FILE)
+    bool nullAfterFileName = false;    // -Z: the FILE followed by a NUL byte instead of ":"
     std::optional<QString> outputPath; // none: standard output
 };
 
@@ -27,7 +28,8 @@ struct ParsedCommandLine {
 
 // Reads the arguments (without the program name). Option values are taken exactly as given:
 // the argument after a value option is always its value, even when empty or when it begins
-// with "-"; "--opt=TEXT" gives the value in the same argument. "--" ends the options.
+// with "-"; "--opt=TEXT" gives the value in the same argument, and short options may share one
+// word ("-Hn", "-oFILE"). "--" ends the options. The same option twice is malformed.
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // The text of --help.

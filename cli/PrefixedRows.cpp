@@ -9,7 +9,7 @@ void PrefixedRows::beginFile(const QString& path) {
     // Arguments are UTF-8 (others are refused), so this gives back the bytes that were typed.
     const QByteArray bytes = path.toUtf8();
     m_file.assign(bytes.constData(), std::size_t(bytes.size()));
-    m_file += ':';
+    m_file += m_afterFileName;
 }
 
 void PrefixedRows::appendPrefixed(std::string_view row) {

@@ -67,7 +67,8 @@ int runTool(const CommandLine& line) {
         sink = &*streaming;
         // Without -H and -n the rows go out untouched, as they always have.
         if (line.withFileName || line.lineNumbers)
-            sink = &prefixed.emplace(*streaming, line.withFileName, line.lineNumbers);
+            sink = &prefixed.emplace(*streaming, line.withFileName, line.lineNumbers,
+                                     line.nullAfterFileName);
     }
 
     ConsoleEvents events([&] { return streaming && streaming->hasFailed(); });

@@ -1,5 +1,22 @@
 # bash completion for tessaly-extract                                    -*- shell-script -*-
 
+# The options as the program lists them in --help, each once: the lines that begin with two
+# spaces and a dash, each name of their heading ("-o, --output FILE" gives -o and --output).
+# The prose around them is left out, however its lines happen to begin.
+_tessaly_extract_options() {
+    local line name
+    "$1" --help 2>/dev/null | while IFS= read -r line; do
+        [[ $line == "  -"* ]] || continue
+        line=${line#  }
+        line=${line%%  *}
+        local IFS=,
+        for name in $line; do
+            name=${name# }
+            printf '%s\n' "${name%% *}"
+        done
+    done | LC_ALL=C sort -u
+}
+
 _tessaly_extract() {
     local cur prev words cword split
     _init_completion -s || return
@@ -34,7 +51,7 @@ _tessaly_extract() {
 
     if [[ $cur == -* ]]; then
         # The options as the program itself lists them, so new ones appear here by themselves.
-        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+        COMPREPLY=($(compgen -W '$(_tessaly_extract_options "$1")' -- "$cur"))
         return
     fi
     _filedir

@@ -276,6 +276,17 @@ private Q_SLOTS:
                  QStringLiteral("<"),       QStringLiteral("page.html"),
                  QStringLiteral("wide.txt")}
             << QByteArray("page.html:1:Price\r\npage.html:2:Cost\r\n") << S{} << 0;
+        QTest::newRow("-Z: a NUL after the name, not a colon")
+            << S{QStringLiteral("-HnZ"), QStringLiteral("--delimiter"), QStringLiteral("comma"),
+                 QStringLiteral("csv.txt")}
+            << QByteArray("csv.txt\0001:1\r\ncsv.txt\0001:2\r\ncsv.txt\0001:3\r\n"
+                          "csv.txt\0002:4\r\ncsv.txt\0002:5\r\ncsv.txt\0002:6\r\n",
+                          6 * 13)
+            << S{} << 0;
+        QTest::newRow("--null without -H changes nothing")
+            << S{QStringLiteral("--null"), QStringLiteral("--delimiter"), QStringLiteral("comma"),
+                 QStringLiteral("csv.txt")}
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n") << S{} << 0;
         QTest::newRow("-nH from utf-16, joined by commas")
             << S{QStringLiteral("-nH"), QStringLiteral("--comma"), QStringLiteral("--delimiter"),
                  QStringLiteral("space"), QStringLiteral("wide.txt")}
