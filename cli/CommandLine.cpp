@@ -207,8 +207,8 @@ std::optional<QString> conflict(const Parser& p) {
         return QStringLiteral("--end-number and --end-marker cannot be used together");
     if (p.has(O::Delimiter) && p.has(O::Other))
         return QStringLiteral("--delimiter and --other cannot be used together");
-    const bool byPosition =
-        p.has(O::StartNumber) || p.has(O::StartMarker) || p.has(O::EndNumber) || p.has(O::EndMarker);
+    const bool byPosition = p.has(O::StartNumber) || p.has(O::StartMarker) || p.has(O::EndNumber) ||
+                            p.has(O::EndMarker);
     const bool byDelimiter = p.has(O::Delimiter) || p.has(O::Other);
     if (byPosition && byDelimiter)
         return QStringLiteral("choose one method: the position options (--start-..., "

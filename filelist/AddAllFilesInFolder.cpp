@@ -63,9 +63,7 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
         return;
 
     run.step(Step::ShowHourglass, [&] { services.pointer.setPointer(PointerShape::Hourglass); });
-    Progress& progress = run.progress();
-    progress.activity = Progress::Activity::AddingFiles;
-
+    run.progress().activity = Progress::Activity::AddingFiles;
     QStringList folders;
     run.step(Step::TakeFolder, [&] { folders = QStringList{folderListEntry(chosen)}; });
 
@@ -77,7 +75,13 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
         if (!walkProblems.isEmpty())
             throw StepFailure{problemDescription(walkProblems)};
     });
+    addFiles(run, folders, QStringLiteral("*.") + answer, walkProblems);
+    run.step(Step::ShowDefaultPointer, [&] { services.pointer.setPointer(PointerShape::Default); });
+}
 
+void AddAllFilesInFolder::addFiles(CommandRun& run, const QStringList& folders,
+                                   const QString& pattern, const FolderReadProblems& walkProblems) {
+    // A folder the walk could not read is not reported again when its files cannot be listed.
     QSet<QString> reported;
     for (const FolderReadProblem& problem : walkProblems)
         reported.insert(folderListEntry(problem.folder));
@@ -85,11 +89,11 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
     // Files whose names are no text would name no file once listed: left out, and counted
     // for one report at the end.
     qsizetype unreadableNames = 0;
-    const QString pattern = QStringLiteral("*.") + answer;
+    Progress& progress = run.progress();
     run.step(Step::ListEveryFolder, [&] {
         for (const QString& folder : folders) {
             // A tree of many folders takes a while to list, too: the window gets its turns.
-            services.events.yield();
+            m_services.events.yield();
             QStringList entries;
             FolderReadProblems problems;
             run.step(Step::ListFiles, [&] {
@@ -109,6 +113,4 @@ void AddAllFilesInFolder::steps(CommandRun& run) {
         run.fail(Step::ListFiles, problemDescription(listProblems));
     if (unreadableNames > 0)
         run.fail(Step::ListFiles, unreadableNamesText(unreadableNames));
-
-    run.step(Step::ShowDefaultPointer, [&] { services.pointer.setPointer(PointerShape::Default); });
 }

@@ -30,6 +30,11 @@ protected:
     void steps(CommandRun& run) override;
 
 private:
+    // The files of each folder that match `pattern`, folder by folder; the folders the walk
+    // could not read are reported already.
+    void addFiles(CommandRun& run, const QStringList& folders, const QString& pattern,
+                  const FolderReadProblems& walkProblems);
+
     EntryAppender m_appendEntries;
     QString m_extensionKey;
 };
