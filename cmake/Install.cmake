@@ -44,3 +44,17 @@ install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # Where bash-completion looks for a command's completion when it is first needed.
 install(FILES packaging/tessaly-extract.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tessaly-extract)
+
+# The licence and the history, where Debian keeps them for every package: the copyright file in
+# its machine-readable form, the changelog compressed (a package without a Debian revision is
+# its own upstream, so the file is changelog.gz).
+set(TESSALY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/tessaly)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(tessaly_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DESTINATION ${TESSALY_INSTALL_DOCDIR})
