@@ -32,6 +32,9 @@ QString QtFolderBrowser::chooseFolder(const QString& prompt) {
     tree->setModel(model);
     tree->setRootIndex(model->index(QDir::rootPath()));
     tree->setHeaderHidden(true);
+    // The prompt names the tree, for a screen reader too.
+    text->setBuddy(tree);
+    tree->setAccessibleName(prompt);
     for (int column = 1; column < model->columnCount(); ++column)
         tree->hideColumn(column);
     tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

@@ -191,6 +191,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return m_impl->store.text(index.row());
     case Qt::CheckStateRole:
         return int(m_impl->store.isChecked(index.row()) ? Qt::Checked : Qt::Unchecked);

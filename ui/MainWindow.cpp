@@ -19,6 +19,7 @@
 #include "support/Maker.h"
 #include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
+#include "ui/FocusRing.h"
 #include "ui/PointerImage.h"
 #include "ui/PreviewWindow.h"
 #include "ui/ProgressCaption.h"
@@ -246,6 +247,11 @@ void MainWindow::createControls() {
             watchHover(part, HoverRule::Default);
     }
     watchHover(this, HoverRule::Default);
+    // A screen reader names each list; the buttons and option buttons are named by their
+    // captions, the text boxes by the captions beside them.
+    m_fileList->setAccessibleName(WindowText::FileListName);
+    m_resultsList->setAccessibleName(WindowText::ResultsListName);
+    new FocusRing(this);
     for (Frame frame : AllFrames)
         watchHover(m_settingsPanel->frame(frame), HoverRule::Default);
 }

@@ -133,6 +133,8 @@ private:
 };
 
 namespace WindowText {
+inline const QString FileListName = QStringLiteral("Input files");
+inline const QString ResultsListName = QStringLiteral("Results");
 inline const QString StillExtracting =
     QStringLiteral("The columns are still being extracted. Please wait until it has finished.");
 } // namespace WindowText

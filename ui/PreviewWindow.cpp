@@ -9,6 +9,7 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 #include "support/FileExists.h"
+#include "ui/FocusRing.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -100,6 +101,11 @@ QString PreviewText::fileMissing(const QString& path) {
     return QStringLiteral("The file \u201C%1\u201D does not exist.").arg(path);
 }
 
+QString PreviewText::blankRow(const QString& row) {
+    return row.isEmpty() ? QStringLiteral("empty row")
+                         : QStringLiteral("row of %1").arg(counted(row.size(), "space", "spaces"));
+}
+
 QString PreviewText::cannotRead(const QString& description) {
     return QStringLiteral("The file cannot be read: %1.").arg(description);
 }
@@ -175,8 +181,10 @@ public:
         if (index.column() == 0) {
             if (rowOfLine != 0)
                 return {};
-            if (role == Qt::DisplayRole || role == WholeTextRole)
+            if (role == Qt::DisplayRole || role == WholeTextRole || role == Qt::AccessibleTextRole)
                 return line.text;
+            if (role == Qt::AccessibleDescriptionRole && line.rowCount == 0)
+                return PreviewText::GivesNoRow;
             if (role == Qt::ForegroundRole && line.rowCount == 0)
                 return GreyedText; // gives nothing
             return {};
@@ -190,6 +198,9 @@ public:
             return shown(row);
         if (role == WholeTextRole)
             return row;
+        // Read aloud, an empty row or one of spaces says what it is rather than nothing.
+        if (role == Qt::AccessibleTextRole)
+            return row.trimmed().isEmpty() ? PreviewText::blankRow(row) : shown(row);
         return {};
     }
 
@@ -269,6 +280,7 @@ PreviewWindow::PreviewWindow(const SettingsSource& settings, FileChoice file, QW
     m_model = new PreviewModel(this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("previewTable"));
+    m_table->setAccessibleName(PreviewText::TableName);
     m_table->setModel(m_model);
     m_table->setItemDelegateForColumn(1, new RowDelegate(m_table));
     m_table->setWordWrap(false);
@@ -289,6 +301,7 @@ PreviewWindow::PreviewWindow(const SettingsSource& settings, FileChoice file, QW
     columns->setStretchLastSection(true);
     columns->resizeSection(0, 440);
 
+    new FocusRing(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_fileLabel);
     layout->addWidget(m_message);

@@ -81,6 +81,10 @@ private:
 namespace PreviewText {
 inline const QString Title = QStringLiteral("Preview");
 inline const QString NoFiles = QStringLiteral("No files added: there is nothing to preview.");
+inline const QString TableName = QStringLiteral("Lines and their rows");
+inline const QString GivesNoRow = QStringLiteral("gives no row");
+// How a screen reader reads a row that shows nothing: "empty row", "row of 3 spaces".
+QString blankRow(const QString& row);
 QString fileMissing(const QString& path);
 QString cannotRead(const QString& description);
 // "12 rows from all 40 lines of the file", "… from the first 1,000 lines", …

@@ -1,10 +1,12 @@
 #include "platform/QtFolderBrowser.h"
 #include "platform/QtTextPrompt.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -47,12 +49,17 @@ private slots:
         QString shownLabel;
         QString shownTitle;
         QString shownDefault;
+        QString shownName;
         whenDialogShows([&](QWidget* widget) {
             auto* dialog = qobject_cast<QInputDialog*>(widget);
             QVERIFY(dialog);
             shownLabel = dialog->labelText();
             shownTitle = dialog->windowTitle();
             shownDefault = dialog->textValue();
+            // A screen reader names the answer's box by the prompt above it.
+            auto* box = dialog->findChild<QLineEdit*>();
+            QVERIFY(box);
+            shownName = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
             if (!typed.isNull())
                 dialog->setTextValue(typed);
             ok ? dialog->accept() : dialog->reject();
@@ -64,6 +71,7 @@ private slots:
         QCOMPARE(shownLabel, QStringLiteral("First line:\n\n(second line)"));
         QCOMPARE(shownTitle, QStringLiteral("Tessaly"));
         QCOMPARE(shownDefault, QStringLiteral("*"));
+        QCOMPARE(shownName, QStringLiteral("First line:\n\n(second line)"));
     }
 
     void folderBrowser_data() {
@@ -78,6 +86,7 @@ private slots:
         const QString chosen = dir.path() + QStringLiteral("/chosen");
         QString shownTitle;
         QString shownPrompt;
+        QString shownName;
         whenDialogShows([&](QWidget* widget) {
             auto* dialog = qobject_cast<QDialog*>(widget);
             QVERIFY(dialog);
@@ -88,6 +97,7 @@ private slots:
             // The prompt is the text above the folder tree.
             QVERIFY(prompt->geometry().bottom() < tree->geometry().top());
             shownPrompt = prompt->text();
+            shownName = QAccessible::queryAccessibleInterface(tree)->text(QAccessible::Name);
             if (choose) {
                 auto* model = qobject_cast<QFileSystemModel*>(tree->model());
                 QVERIFY(model);
@@ -101,6 +111,7 @@ private slots:
         const QString result = browser.chooseFolder(QStringLiteral("Please select folder:"));
         QCOMPARE(shownPrompt, QStringLiteral("Please select folder:"));
         QVERIFY(shownTitle != shownPrompt);
+        QCOMPARE(shownName, shownPrompt);
         QCOMPARE(result, choose ? chosen : QString());
     }
 };
