@@ -22,9 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.quorvane.example/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded by Qt at run time, so no library names them: the window cannot open without the
-# platform plugins; folders, web pages and the workbook open through xdg-open.
+# platform plugins; folders, web pages and the workbook open through xdg-open. Emoji in the
+# rows and messages show in colour with a colour emoji font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-color-emoji")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

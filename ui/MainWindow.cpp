@@ -20,6 +20,7 @@
 #include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
 #include "ui/FocusRing.h"
+#include "ui/Fonts.h"
 #include "ui/PointerImage.h"
 #include "ui/PreviewWindow.h"
 #include "ui/ProgressCaption.h"
@@ -133,14 +134,14 @@ const QRect FileListPlace(120, 120, 7800, 1875);
 const QRect ResultsListPlace(8040, 2820, 7800, 1575);
 
 QFont windowFont() {
-    return QFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    return withEmoji(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
 }
 
 QFont buttonFont() {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(11.25);
     font.setBold(true);
-    return font;
+    return withEmoji(font);
 }
 
 void paintBackground(QWidget* widget, const QColor& colour) {
@@ -173,6 +174,7 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
       m_samples(SampleFilesText::StillLoading), m_exports(ExcelExportText::StillExporting),
       m_copies(StillCopyingText) {
     setObjectName(QStringLiteral("Form1"));
+    useEmojiInEveryWindow();
     setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
     setFont(windowFont());
     paintBackground(this, Qt::white);

@@ -3,6 +3,7 @@
 #include "extract/WholeNumber.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
+#include "ui/Fonts.h"
 #include "ui/SettingsControlsState.h"
 #include "ui/SettingsKeys.h"
 #include "ui/Twips.h"
@@ -155,7 +156,7 @@ void whiten(QWidget* widget) {
 }
 
 QFont settingsFont() {
-    return QFont(QStringLiteral("Arial"), 9, QFont::Bold);
+    return withEmoji(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
 }
 
 } // namespace

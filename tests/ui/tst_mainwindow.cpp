@@ -2,6 +2,8 @@
 #include "results/ResultsListView.h"
 #include "support/Maker.h"
 #include "tests/ui/WindowRig.h"
+#include "ui/Fonts.h"
+#include "ui/PreviewWindow.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 
@@ -9,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -396,6 +399,39 @@ private Q_SLOTS:
         // The text boxes keep the colours of edit fields.
         QCOMPARE(window.settingsPanel().text(TextBox::StartNumber)->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Base));
+    }
+
+    // An emoji comes out in colour wherever rows and messages are shown, not from a font that
+    // holds it in black and white.
+    void emojiShowInColour_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("results list") << "ListView2";
+        QTest::newRow("preview") << "previewTable";
+        QTest::newRow("message boxes") << "";
+    }
+    void emojiShowInColour() {
+        QFETCH(QString, where);
+        if (colourEmojiFamily().isEmpty())
+            QSKIP("no colour emoji font installed");
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        window.showPreview();
+        QWidget* shown = where.isEmpty() ? nullptr : window.findChild<QWidget*>(where);
+        if (!shown)
+            shown = window.preview()->findChild<QWidget*>(where);
+        const QFont font = shown ? shown->font() : QApplication::font();
+
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral(u"\U0001F600"));
+        painter.end();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                coloured += image.pixelColor(x, y).hsvSaturation() > 100 ? 1 : 0;
+        QVERIFY2(coloured > 20, qPrintable(QFontInfo(font).family()));
     }
 };
 
