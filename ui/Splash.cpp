@@ -45,33 +45,38 @@ Splash::Splash(SettingsStore& settings, const Clock& clock, EventQueue& events,
     setPalette(white);
     setAutoFillBackground(true);
 
-    m_image = new QLabel(this);
-    m_image->setObjectName(QStringLiteral("Image1"));
-    m_image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture = new QLabel(this);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_check = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
-    m_check->setObjectName(QStringLiteral("Check1"));
+    m_hideNextTime = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
+    m_hideNextTime->setObjectName(QStringLiteral("Check1"));
     QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
-    m_check->setFont(font);
+    m_hideNextTime->setFont(font);
     // A button fills its background with the button colour: white too.
     QPalette whiteButton = white;
     whiteButton.setColor(QPalette::Button, Qt::white);
-    m_check->setPalette(whiteButton);
-    m_check->setAutoFillBackground(true);
-    Twips::place(m_check, QRect(CheckLeft, 0, CheckWidth, CheckHeight));
-    connect(m_check, &QCheckBox::clicked, this, &Splash::Check1_Click);
+    m_hideNextTime->setPalette(whiteButton);
+    m_hideNextTime->setAutoFillBackground(true);
+    Twips::place(m_hideNextTime, QRect(CheckLeft, 0, CheckWidth, CheckHeight));
+    connect(m_hideNextTime, &QCheckBox::clicked, this, &Splash::storeHideChoice);
 
-    for (int i = 0; i < 4; ++i) {
-        m_lines[i] = new QFrame(this);
-        m_lines[i]->setObjectName(QStringLiteral("Line%1").arg(i + 1));
-        QPalette ink = m_lines[i]->palette();
+    auto makeLine = [this](const char* designName) {
+        auto* line = new QFrame(this);
+        line->setObjectName(QString::fromLatin1(designName));
+        QPalette ink = line->palette();
         ink.setColor(QPalette::Window, ink.color(QPalette::WindowText));
-        m_lines[i]->setPalette(ink);
-        m_lines[i]->setAutoFillBackground(true);
-    }
+        line->setPalette(ink);
+        line->setAutoFillBackground(true);
+        return line;
+    };
+    m_leftLine = makeLine("Line1");
+    m_topLine = makeLine("Line2");
+    m_rightLine = makeLine("Line3");
+    m_bottomLine = makeLine("Line4");
 }
 
-void Splash::Check1_Click(bool ticked) {
+void Splash::storeHideChoice(bool ticked) {
     m_settings.WriteSetting(SettingsKeys::ShowAgain.key(),
                             ticked ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -106,17 +111,17 @@ void Splash::SplashShow() {
     setWindowTitle(QStringLiteral("Tessaly"));
     const int w = picture.width() * Twips::PerPixel;
     const int h = picture.height() * Twips::PerPixel;
-    m_image->setPixmap(QPixmap::fromImage(picture));
-    Twips::place(m_image, QRect(0, 0, w, h + StripHeight));
+    m_picture->setPixmap(QPixmap::fromImage(picture));
+    Twips::place(m_picture, QRect(0, 0, w, h + StripHeight));
     setFixedSize(Twips::toPixels(w), Twips::toPixels(h + StripHeight));
-    Twips::place(m_check, QRect(CheckLeft, h + StripHeight - CheckHeight - CheckGap, CheckWidth,
-                                CheckHeight));
-    placeLine(m_lines[0], {0, 0}, {0, LineLength});
-    placeLine(m_lines[1], {0, 0}, {LineLength, 0});
-    placeLine(m_lines[2], {w - LineInset, 0}, {w - LineInset, LineLength});
-    placeLine(m_lines[3], {0, h + StripHeight - LineInset},
+    Twips::place(m_hideNextTime, QRect(CheckLeft, h + StripHeight - CheckHeight - CheckGap,
+                                       CheckWidth, CheckHeight));
+    placeLine(m_leftLine, {0, 0}, {0, LineLength});
+    placeLine(m_topLine, {0, 0}, {LineLength, 0});
+    placeLine(m_rightLine, {w - LineInset, 0}, {w - LineInset, LineLength});
+    placeLine(m_bottomLine, {0, h + StripHeight - LineInset},
               {LineLength, h + StripHeight - LineInset});
-    for (QFrame* line : m_lines)
+    for (QFrame* line : {m_leftLine, m_topLine, m_rightLine, m_bottomLine})
         line->raise();
 
     // Centred before it shows as well, so it never flashes up elsewhere first.

@@ -29,14 +29,19 @@ public:
     QString picturePath() const;
 
 private:
-    void Check1_Click(bool ticked);
+    // The check box's choice, stored as it is clicked.
+    void storeHideChoice(bool ticked);
     bool switchedOn() const;
 
     SettingsStore& m_settings;
     const Clock& m_clock;
     EventQueue& m_events;
     QString m_programFolder;
-    QLabel* m_image;
-    QCheckBox* m_check;
-    QFrame* m_lines[4];
+    QLabel* m_picture;
+    QCheckBox* m_hideNextTime;
+    // The short lines that mark the picture's corners.
+    QFrame* m_leftLine;
+    QFrame* m_topLine;
+    QFrame* m_rightLine;
+    QFrame* m_bottomLine;
 };
