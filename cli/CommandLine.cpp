@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 
 #include <array>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,6 +46,13 @@ constexpr OptionInfo Options[] = {
     {Option::Help, "help", 'h', nullptr},
 };
 constexpr std::size_t OptionCount = std::size(Options);
+// A row for each option, in the order of `Option`: a new option is one more of each.
+static_assert([] {
+    for (std::size_t i = 0; i < OptionCount; ++i)
+        if (std::size_t(Options[i].option) != i)
+            return false;
+    return true;
+}());
 
 const OptionInfo* optionNamed(const QString& name) {
     for (const OptionInfo& info : Options)
