@@ -24,6 +24,7 @@ class ResultsModel;
 class RememberingFileDialog;
 class RowStoreList;
 class SettingsPanel;
+class WindowSettingsStore;
 class Splash;
 
 // Form1: the program's one working window. Created hidden; Form_Load runs the load sequence and
@@ -83,6 +84,8 @@ private:
     // every yield lets the window's events through.
     void showProgress();
 
+    // The settings store every part of the window writes through: it says when one cannot save.
+    std::unique_ptr<WindowSettingsStore> m_settingsStore;
     SystemServices m_system;
     QString m_programFolder;
     MessageBoxErrorReporter m_reporter;

@@ -155,6 +155,48 @@ private Q_SLOTS:
         QVERIFY(!window.splash().isVisible());
     }
 
+    // Settings that cannot be saved are said once a run, with the file, once the window shows;
+    // the window goes on working with the change.
+    void settingsThatCannotBeSavedAreSaidOnce_data() {
+        QTest::addColumn<bool>("failFromTheStart");
+        QTest::addColumn<bool>("failLater");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("every write kept") << false << false << 0;
+        QTest::newRow("from the start") << true << true << 1;
+        QTest::newRow("at a later change") << false << true << 1;
+        QTest::newRow("at the start only") << true << false << 1;
+    }
+    void settingsThatCannotBeSavedAreSaidOnce() {
+        QFETCH(bool, failFromTheStart);
+        QFETCH(bool, failLater);
+        QFETCH(int, boxes);
+        WindowRig rig;
+        rig.store.failing = failFromTheStart;
+        bool shownOverTheWindow = true;
+        rig.boxes.onShow = [&](const FakeMessageBox::Shown&) {
+            shownOverTheWindow = shownOverTheWindow && rig.window->isVisible();
+        };
+        MainWindow& window = rig.load();
+        QVERIFY(rig.store.declared.contains(QStringLiteral("Text5")));
+        QVERIFY(rig.store.declared.contains(QStringLiteral("SaveFolder")));
+        rig.store.failing = failLater;
+        QLineEdit* box = window.settingsPanel().text(2);
+        QTest::keyClicks(box, QStringLiteral("bc"));
+        window.settingsPanel().option(6)->click();
+
+        QCOMPARE(box->text(), QStringLiteral("abc"));
+        QVERIFY(window.settingsPanel().frame(4)->isEnabled());
+        QCOMPARE(rig.boxes.shown.size(), boxes);
+        if (boxes == 0)
+            return;
+        QVERIFY(shownOverTheWindow);
+        QCOMPARE(rig.boxes.shown[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(rig.boxes.shown[0].text,
+                 QStringLiteral("Your settings cannot be saved in\r/home/user/.config/"
+                                "Quorvane.conf\r\rTessaly goes on working, but the changes you "
+                                "make to its settings will not be there at the next start."));
+    }
+
     void siteOpensOnlyOnSeven_data() {
         QTest::addColumn<int>("draw");
         QTest::addColumn<QStringList>("opened");
