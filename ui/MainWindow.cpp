@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -133,8 +134,8 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
                                         m_programFolder);
     createCommands();
     // Owned by the list: files and folders dropped onto it become entries.
-    new FileDrop(m_fileList, services.events, services.messages,
-                 [this](const QStringList& entries) { appendEntries(entries); });
+    m_fileDrop = new FileDrop(m_fileList, services.events, services.messages,
+                              [this](const QStringList& entries) { appendEntries(entries); });
 
     for (int number = 1; number <= int(m_commands.size()); ++number)
         connect(button(number), &QPushButton::clicked, this,
@@ -306,6 +307,15 @@ void MainWindow::createListColumns() {
     m_fileList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
     m_resultsList->header()->setVisible(true);
     m_resultsList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
+}
+
+void MainWindow::addStartFiles(const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            paths << QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+    if (!paths.isEmpty())
+        m_fileDrop->addDroppedPaths(paths);
 }
 
 void MainWindow::appendEntries(const QStringList& entries) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 
+class FileDrop;
 class FileListView;
 class PreviewWindow;
 class QPushButton;
@@ -41,6 +42,10 @@ public:
     // Skin, centring, hand pointer, the chance visit of the maker's site, the start-up picture,
     // caption, icon, list columns, the restored settings, then the window shows.
     void Form_Load();
+
+    // Files and folders named when the program starts (a file manager's "Open With"): added to
+    // the file list as dropped ones are, names relative to the working folder made whole.
+    void addStartFiles(const QStringList& names);
 
     // The command behind "Extract Columns From File(s)".
     void PushButton7_Click();
@@ -96,6 +101,7 @@ private:
     std::unique_ptr<RememberingFileDialog> m_fileDialog;
     CommandServices m_services;
     FileListView* m_fileList = nullptr;
+    FileDrop* m_fileDrop = nullptr; // owned by the list
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;

@@ -197,6 +197,48 @@ private Q_SLOTS:
                                 "make to its settings will not be there at the next start."));
     }
 
+    // "tessaly FILE..." (a file manager's "Open With"): the files join the list once the window
+    // has loaded, as dropped ones do.
+    void filesNamedAtStartAreAdded_data() {
+        QTest::addColumn<QStringList>("names");   // relative to the rig's folder, or "/..."
+        QTest::addColumn<QStringList>("entries"); // relative to the rig's folder
+        QTest::newRow("none") << QStringList() << QStringList();
+        QTest::newRow("two files, in order")
+            << QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}
+            << QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+        QTest::newRow("an absolute name")
+            << QStringList{QStringLiteral("/a.txt")} << QStringList{QStringLiteral("a.txt")};
+        QTest::newRow("a folder: its files")
+            << QStringList{QStringLiteral("sub")} << QStringList{QStringLiteral("sub/c.txt")};
+        QTest::newRow("a missing file, as a drop takes it")
+            << QStringList{QStringLiteral("gone.txt")} << QStringList{QStringLiteral("gone.txt")};
+    }
+    void filesNamedAtStartAreAdded() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, entries);
+        WindowRig rig;
+        rig.writeFile(QStringLiteral("a.txt"), "a");
+        rig.writeFile(QStringLiteral("b.txt"), "b");
+        QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("sub")));
+        rig.writeFile(QStringLiteral("sub/c.txt"), "c");
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(rig.folder.path()));
+        for (QString& name : names)
+            if (name.startsWith(QLatin1Char('/')))
+                name = rig.folder.path() + name;
+        MainWindow& window = rig.load();
+        window.addStartFiles(names);
+        QDir::setCurrent(home);
+
+        QStringList listed;
+        for (int i = 1; i <= window.fileList().EntryCount(); ++i)
+            listed << window.fileList().EntryText(i);
+        for (QString& entry : entries)
+            entry = rig.folder.filePath(entry);
+        QCOMPARE(listed, entries);
+        QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
     void siteOpensOnlyOnSeven_data() {
         QTest::addColumn<int>("draw");
         QTest::addColumn<QStringList>("opened");
