@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The program keeps no command line: arguments are Qt's own or ignored.
+    // Arguments Qt does not take for itself name files to add to the list, as a file manager's
+    // "Open With" gives them.
 
     // The desktop's menu entry, so that a Wayland desktop shows the window under its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvane.tessaly"));
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         QCoreApplication::quit();
     });
     window.Form_Load();
+    if (!services.events.isEnding())
+        window.addStartFiles(QCoreApplication::arguments().mid(1));
     if (services.events.isEnding())
         return 0;
     return app.exec();

@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleServices.h"
 #include "cli/PrefixedRows.h"
+#include "cli/SameFile.h"
 #include "extract/ExtractColumns.h"
 #include "results/OutputText.h"
 #include "results/SaveTarget.h"
@@ -56,6 +57,16 @@ int runTool(const CommandLine& line) {
     if (writing &&
         !(line.outputPath ? output.open(*line.outputPath) : output.openHandle(STDOUT_FILENO)))
         return cannotWrite(output.errorString());
+    // A file written in place (or through standard output) is never also read: the rows would
+    // overwrite bytes the run has not reached yet. One written beside and renamed is safe.
+    if (const auto same =
+            writing ? inputThatIsTheOutput(line.files, output.directHandle()) : std::nullopt) {
+        printErrorLine(ProgramName + QStringLiteral(": input file '") + *same +
+                       QStringLiteral("' is also the output, which is written in place: the rows "
+                                      "would overwrite it before it is read"));
+        output.discard();
+        return ExitStopped;
+    }
 
     // Rows stream out as they are found: there is one output encoding, so nothing need wait.
     DiscardRows discard;

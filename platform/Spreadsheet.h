@@ -23,7 +23,8 @@ public:
     // being filled, else as soon as it is complete (`finish`).
     virtual void makeVisible() = 0;
     virtual void setHeaderCell(int row, int column, const QString& text) = 0;
-    // The text goes in as text, whatever it looks like (never as a formula or a number).
+    // The text goes in as a user would type it, yet never as a formula: a plain decimal number
+    // may become a number, anything else stays text.
     virtual void setCell(int row, int column, const QString& text) = 0;
     // Fits the width of every column to its longest text.
     virtual void fitColumns() = 0;

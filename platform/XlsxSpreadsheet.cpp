@@ -15,7 +15,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -24,11 +27,21 @@
 
 namespace {
 
+// The open workbook folder, for the export made through it.
+struct FolderHandle {
+    explicit FolderHandle(int d) : fd(d) {}
+    ~FolderHandle() { ::close(fd); }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    int fd;
+};
+
 // The workbooks hold the user's results, and the program writes them by name: the folder must be
 // the user's alone, or someone else could read them, or put a link where the next one is written.
 // A missing folder is made private; an existing one must be a real folder of this user (never
 // followed through a link), and loses whatever access others had. Throws StepFailure otherwise.
-void makePrivateFolder(const QString& folder) {
+// Gives the folder's open handle: the workbook is made through it, not by its name again.
+std::shared_ptr<const FolderHandle> makePrivateFolder(const QString& folder) {
     const QString start = QStringLiteral("The folder ") + QDir::toNativeSeparators(folder) +
                           QStringLiteral(" for the workbook ");
     const QString ownFolder = QStringLiteral(" Workbooks are kept only in a folder of your own.");
@@ -48,10 +61,7 @@ void makePrivateFolder(const QString& folder) {
             refuse(QStringLiteral("is no folder."));
         refuse(QStringLiteral("cannot be opened: ") + QString::fromLocal8Bit(std::strerror(error)));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    auto handle = std::make_shared<const FolderHandle>(fd);
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         refuse(QStringLiteral("cannot be examined."));
@@ -60,6 +70,82 @@ void makePrivateFolder(const QString& folder) {
     if ((info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
         refuse(QStringLiteral("cannot be made private: ") +
                QString::fromLocal8Bit(std::strerror(errno)));
+    return handle;
+}
+
+// The name under which the system reaches the file or folder open at `fd`, whatever names lead
+// there: handed to the library, which opens by name, it is that very file. Empty where the
+// system offers no such name.
+QByteArray nameOfHandle(int fd) {
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    struct stat byName {};
+    struct stat byHandle {};
+    if (::stat(name.constData(), &byName) != 0 || ::fstat(fd, &byHandle) != 0 ||
+        byName.st_dev != byHandle.st_dev || byName.st_ino != byHandle.st_ino)
+        return {};
+    return name;
+}
+
+// Where the file open at `fd` really is; `fallback` where the system cannot say.
+QString realPathOf(int fd, const QString& fallback) {
+    char target[4096];
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+    if (length <= 0 || length == ssize_t(sizeof target) || target[0] != '/')
+        return fallback;
+    return QFile::decodeName(QByteArray(target, length));
+}
+
+// A cell that a spreadsheet's user would type as a number: a plain decimal (an optional "-",
+// digits without leading zeros but a lone 0 before the point, an optional point with digits
+// after it) of at most 15 significant digits, which a double holds exactly as written. Anything
+// else stays text, "00123", "+1", "1e5" and " 1" among them.
+std::optional<double> plainDecimal(const QString& text) {
+    const qsizetype n = text.size();
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const auto isDigit = [&](qsizetype at) {
+        return at < n && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9');
+    };
+    const qsizetype integerStart = i;
+    while (isDigit(i))
+        ++i;
+    const qsizetype integerDigits = i - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == QLatin1Char('0')))
+        return std::nullopt;
+    qsizetype end = i; // of the digits that count
+    if (i < n && text[i] == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++i;
+        while (isDigit(i))
+            ++i;
+        if (i == fractionStart)
+            return std::nullopt;
+        end = i;
+        while (end > fractionStart && text[end - 1] == QLatin1Char('0'))
+            --end; // trailing zeros of the fraction say nothing a double cannot hold
+    }
+    if (i != n)
+        return std::nullopt;
+    qsizetype significant = 0;
+    bool leading = true;
+    for (qsizetype at = integerStart; at < end; ++at) {
+        if (text[at] == QLatin1Char('.'))
+            continue;
+        leading = leading && text[at] == QLatin1Char('0');
+        if (!leading)
+            ++significant;
+    }
+    if (significant > 15)
+        return std::nullopt;
+    const QByteArray ascii = text.toLatin1();
+    double value = 0;
+    const auto [rest, error] = std::from_chars(ascii.constData(), ascii.constData() + n, value);
+    if (error != std::errc() || rest != ascii.constData() + n)
+        return std::nullopt;
+    if (significant == 0)
+        return 0.0; // "-0" too: a sheet shows no sign on zero
+    if (!std::isnormal(value))
+        return std::nullopt; // too small to keep its digits
+    return value;
 }
 
 // Excel's widest column, in characters, and its longest cell text.
@@ -73,26 +159,33 @@ QString lxwText(lxw_error error) {
 class XlsxApplication : public SpreadsheetApplication {
 public:
     XlsxApplication(Shell& shell, const Clock& clock, QString folder,
-                    std::shared_ptr<QSet<QString>> pending)
+                    std::shared_ptr<const FolderHandle> handle)
         : m_shell(shell), m_clock(clock), m_folder(std::move(folder)),
-          m_pending(std::move(pending)) {}
+          m_folderHandle(std::move(handle)) {}
 
     ~XlsxApplication() override {
         // An export that did not finish (the program is ending) leaves no file behind.
         if (m_workbook)
             lxw_workbook_free(m_workbook);
-        release();
+        if (m_file >= 0)
+            removeFile();
     }
 
     void addWorkbook() override {
-        if (m_workbook)
+        if (m_workbook || m_file >= 0)
             throw StepFailure{QStringLiteral("The workbook has already been added.")};
-        m_path = uniquePath();
+        createFile();
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        m_tmpdir = QFile::encodeName(m_folder);
+        // The library opens by name: it is given names that reach the very folder and file made
+        // here, never whatever a name in the folder leads to.
+        m_tmpdir = nameOfHandle(m_folderHandle->fd);
+        if (m_tmpdir.isEmpty())
+            m_tmpdir = QFile::encodeName(m_folder);
         options.tmpdir = m_tmpdir.data();
-        const QByteArray name = QFile::encodeName(m_path);
+        QByteArray name = nameOfHandle(m_file);
+        if (name.isEmpty())
+            name = QFile::encodeName(m_path); // made just now, in a folder no one else may write
         m_workbook = workbook_new_opt(name.constData(), &options);
         if (m_workbook)
             m_sheet = workbook_add_worksheet(m_workbook, nullptr);
@@ -101,10 +194,10 @@ public:
                 lxw_workbook_free(m_workbook);
             m_workbook = nullptr;
             m_sheet = nullptr;
+            removeFile();
             throw StepFailure{QStringLiteral("A new workbook could not be created in ") +
                               QDir::toNativeSeparators(m_folder) + QStringLiteral(".")};
         }
-        m_pending->insert(m_path);
     }
 
     void makeVisible() override {
@@ -124,10 +217,16 @@ public:
             throw StepFailure{QStringLiteral("A text longer than %1 characters does not fit "
                                              "in a worksheet cell.")
                                   .arg(MaxCellText)};
-        const QByteArray utf8 = text.toUtf8();
-        const lxw_error error =
-            worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row - 1),
-                                   static_cast<lxw_col_t>(column - 1), utf8.constData(), nullptr);
+        const auto sheetRow = static_cast<lxw_row_t>(row - 1);
+        const auto sheetColumn = static_cast<lxw_col_t>(column - 1);
+        lxw_error error = LXW_NO_ERROR;
+        if (const std::optional<double> number = plainDecimal(text)) {
+            error = worksheet_write_number(m_sheet, sheetRow, sheetColumn, *number, nullptr);
+        } else {
+            const QByteArray utf8 = text.toUtf8();
+            error =
+                worksheet_write_string(m_sheet, sheetRow, sheetColumn, utf8.constData(), nullptr);
+        }
         if (error != LXW_NO_ERROR)
             throw StepFailure{lxwText(error)};
         const auto index = static_cast<std::size_t>(column - 1);
@@ -156,12 +255,13 @@ public:
         m_workbook = nullptr;
         m_sheet = nullptr;
         const lxw_error error = workbook_close(workbook); // frees the workbook in any case
-        release();
         if (error != LXW_NO_ERROR) {
-            QFile::remove(m_path); // a half-written workbook is of no use to anyone
+            removeFile(); // a half-written workbook is of no use to anyone
             throw StepFailure{QStringLiteral("The workbook ") + QDir::toNativeSeparators(m_path) +
                               QStringLiteral(" could not be written: ") + lxwText(error)};
         }
+        ::close(m_file);
+        m_file = -1;
         if (!m_visible)
             return true;
         return m_shell.openPath(m_path);
@@ -175,26 +275,51 @@ private:
             throw StepFailure{QStringLiteral("There is no workbook to work on.")};
     }
 
-    QString uniquePath() const {
+    // The workbook's file, made new in the checked folder: a name that is taken in any way,
+    // by a file, a folder or a link (also one that leads nowhere), gives the next name. Two
+    // exports in the same second (one started while the other yields) so never share a file.
+    void createFile() {
         const QString stamp = m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-        const QDir dir(m_folder);
-        QString path = dir.filePath(QStringLiteral("Results ") + stamp + QStringLiteral(".xlsx"));
-        for (int n = 2; QFileInfo::exists(path) || m_pending->contains(path); ++n)
-            path = dir.filePath(QStringLiteral("Results ") + stamp +
-                                QStringLiteral(" (%1).xlsx").arg(n));
-        return path;
+        for (int n = 1; n < 10000; ++n) {
+            const QString name = QStringLiteral("Results ") + stamp +
+                                 (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) +
+                                 QStringLiteral(".xlsx");
+            m_name = QFile::encodeName(name);
+            m_file = ::openat(m_folderHandle->fd, m_name.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (m_file >= 0) {
+                m_path = realPathOf(m_file, QDir(m_folder).filePath(name));
+                return;
+            }
+            if (errno != EEXIST)
+                throw StepFailure{QStringLiteral("A new workbook could not be created in ") +
+                                  QDir::toNativeSeparators(m_folder) + QStringLiteral(": ") +
+                                  QString::fromLocal8Bit(std::strerror(errno))};
+        }
+        throw StepFailure{QStringLiteral("A new workbook could not be created in ") +
+                          QDir::toNativeSeparators(m_folder) +
+                          QStringLiteral(": every name is taken.")};
     }
 
-    void release() {
-        if (!m_path.isEmpty())
-            m_pending->remove(m_path);
+    // Removes the file made for the workbook, if its name still leads to it.
+    void removeFile() {
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(m_file, &mine) == 0 &&
+            ::fstatat(m_folderHandle->fd, m_name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
+            ::unlinkat(m_folderHandle->fd, m_name.constData(), 0);
+        ::close(m_file);
+        m_file = -1;
     }
 
     Shell& m_shell;
     const Clock& m_clock;
     QString m_folder;
-    std::shared_ptr<QSet<QString>> m_pending;
+    std::shared_ptr<const FolderHandle> m_folderHandle;
     QByteArray m_tmpdir;
+    QByteArray m_name; // in the folder
+    int m_file = -1;   // the workbook's file until it is complete
     QString m_path;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
@@ -218,11 +343,13 @@ std::unique_ptr<SpreadsheetApplication> XlsxSpreadsheet::createApplication() {
     // The workbook is only written at the end; find out now whether it can be, so that an
     // export that cannot succeed stops before any work is done.
     const QString shown = QDir::toNativeSeparators(m_folder);
-    makePrivateFolder(m_folder);
-    QTemporaryFile probe(QDir(m_folder).filePath(QStringLiteral("probe-XXXXXX")));
+    std::shared_ptr<const FolderHandle> folder = makePrivateFolder(m_folder);
+    const QByteArray byHandle = nameOfHandle(folder->fd);
+    QTemporaryFile probe((byHandle.isEmpty() ? m_folder : QFile::decodeName(byHandle)) +
+                         QStringLiteral("/probe-XXXXXX"));
     if (!probe.open())
         throw StepFailure{QStringLiteral("The folder ") + shown +
                           QStringLiteral(" for the workbook cannot be written: ") +
                           probe.errorString()};
-    return std::make_unique<XlsxApplication>(m_shell, m_clock, m_folder, m_pending);
+    return std::make_unique<XlsxApplication>(m_shell, m_clock, m_folder, std::move(folder));
 }

@@ -2,7 +2,6 @@
 
 #include "platform/Spreadsheet.h"
 
-#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -14,7 +13,11 @@ class Shell;
 // (by default the user's cache folder, subfolder "Tessaly"), named after the time of the export
 // ("Results 2026-12-08 14-03-07.xlsx"), then opened with the desktop's default application for
 // .xlsx files. The working folder is kept private to the user: one that is a link or belongs to
-// someone else is refused.
+// someone else is refused. The workbook is made new through the checked folder's handle, never
+// through a link left in it; a name that is taken gives the next one.
+//
+// A cell whose whole text is a plain decimal number becomes a number cell, as a spreadsheet
+// given the typed text makes it; every other text stays text.
 //
 // Rows are streamed to disk as they are set (constant memory), so a sheet of a million rows
 // costs no more memory than one row. Column widths are tracked while cells come in and applied
@@ -32,7 +35,4 @@ private:
     Shell& m_shell;
     const Clock& m_clock;
     QString m_folder;
-    // Paths of workbooks still being filled, so that two exports in the same second (one started
-    // while the other yields) never share a file.
-    std::shared_ptr<QSet<QString>> m_pending = std::make_shared<QSet<QString>>();
 };

@@ -1,5 +1,6 @@
 #include "results/SaveTarget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -7,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,47 @@ bool folderRefused(int error) {
 // A failed write leaves no error number where it is found later; a full disk has a name of its own.
 int errorNumberOf(const QFileDevice& file) {
     return file.error() == QFileDevice::ResourceError ? ENOSPC : 0;
+}
+
+// The handle of this process that `path` names through the system's views of its open handles
+// (/dev/stdout, /dev/fd/N, /proc/self/fd/N, or a link to one of them). Opening such a name would
+// open the file behind the handle anew: from its start, and replaced at commit.
+std::optional<int> namedHandle(const QString& path) {
+    const QString ownProcess = QStringLiteral("/proc/%1/").arg(::getpid());
+    const auto isOwnHandles = [&](const QString& folder) {
+        return folder == ownProcess + QStringLiteral("fd") ||
+               (folder.startsWith(ownProcess + QStringLiteral("task/")) &&
+                folder.endsWith(QStringLiteral("/fd")));
+    };
+    QString name = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int links = 0; links < 40; ++links) {
+        const QFileInfo info(name);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        bool number = false;
+        const int handle = info.fileName().toInt(&number);
+        if (isOwnHandles(folder))
+            return number && handle >= 0 ? std::optional<int>(handle) : std::nullopt;
+        if (!info.isSymLink())
+            return std::nullopt;
+        const QString target = info.symLinkTarget(); // absolute, relative ones resolved
+        if (target.isEmpty())
+            return std::nullopt;
+        name = QDir::cleanPath(target);
+    }
+    return std::nullopt;
+}
+
+// The new file at `handle` takes the owner and group of the one it replaces: as far as the
+// system lets this user give them (root: both; others: a group they belong to), else as made.
+void keepOwner(int handle, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(handle, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (::fchown(handle, old.st_uid, old.st_gid) == 0 || now.st_gid == old.st_gid)
+        return;
+    if (::fchown(handle, uid_t(-1), old.st_gid) != 0) {
+        // The file stays as it was made: this user may give it neither.
+    }
 }
 
 } // namespace
@@ -54,6 +97,8 @@ bool SaveTarget::open(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty())
         return fail(ENOENT, QStringLiteral("No file name specified"));
+    if (const std::optional<int> handle = namedHandle(path))
+        return openHandle(*handle);
     if (info.isDir())
         return fail(EISDIR, QStringLiteral("it is a folder"));
     // A read-only file stays as it is, although its folder would let a new file take its place.
@@ -75,6 +120,9 @@ bool SaveTarget::open(const QString& path) {
     auto saveFile = std::make_unique<QSaveFile>(path);
     errno = 0;
     if (saveFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        struct stat old {};
+        if (info.exists() && ::stat(QFile::encodeName(path).constData(), &old) == 0)
+            keepOwner(saveFile->handle(), old);
         m_saveFile = std::move(saveFile);
         m_kind = Kind::Replacing;
         return true;
@@ -112,6 +160,10 @@ bool SaveTarget::openHandle(int handle) {
     discard();
     m_errorNumber = 0;
     m_errorString.clear();
+    if (::fcntl(handle, F_GETFL) < 0) {
+        const int error = errno;
+        return fail(error, qt_error_string(error));
+    }
     auto direct = std::make_unique<QFile>();
     errno = 0;
     if (!direct->open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
@@ -126,6 +178,10 @@ QIODevice& SaveTarget::device() {
     QFileDevice* const out = file();
     Q_ASSERT(out);
     return *out;
+}
+
+int SaveTarget::directHandle() const {
+    return m_direct ? m_direct->handle() : -1;
 }
 
 bool SaveTarget::commit() {

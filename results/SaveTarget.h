@@ -16,7 +16,10 @@ class QSaveFile;
 // shared folder the user may not write in) but the file itself may be written, the file is
 // written in place instead: its old bytes stay until the first byte is written, and the end is
 // cut at commit(). A device or a pipe is written directly and never replaced; a read-only file is
-// refused rather than replaced.
+// refused rather than replaced. A name for one of this program's own open handles
+// ("/dev/stdout", "/dev/fd/N", "/proc/self/fd/N") is that handle: written directly, as it was
+// opened (appending when it appends), never replaced. A file put in place of another keeps the
+// old one's owner and group where the system permits it, and its permissions.
 //
 // Every write reaches the system at once (the device has no buffer of its own; callers bring
 // theirs), so a write that fails says so at that write. commit() refuses to put a file in place
@@ -34,6 +37,9 @@ public:
     bool openHandle(int handle);
 
     QIODevice& device();
+    // The open handle written to, when the bytes go straight into the target (written in place,
+    // a device, a handle) rather than into a file that takes its place at commit; else -1.
+    int directHandle() const;
 
     // Puts what was written in place. False, with the reason, when any write failed or the
     // system could not take the bytes; the old file then stays as it was (a file written in

@@ -29,11 +29,13 @@
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
+#include "ui/WindowSettingsStore.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -161,15 +163,22 @@ SystemServices withDialog(const SystemServices& s, FileDialog& dialog) {
             s.events,   s.prompt,   s.folderBrowser, s.clipboard, s.spreadsheet};
 }
 
+// The window's services with the settings store its parts write through.
+SystemServices withSettings(const SystemServices& s, SettingsStore& settings) {
+    return {s.messages, settings, s.fileDialog,    s.shell,     s.clock,      s.random,
+            s.events,   s.prompt, s.folderBrowser, s.clipboard, s.spreadsheet};
+}
+
 } // namespace
 
 MainWindow::MainWindow(const SystemServices& services, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_system(services), m_programFolder(std::move(programFolder)), m_reporter(services.messages),
-      m_pointer(*this),
-      m_fileDialog(std::make_unique<RememberingFileDialog>(services.fileDialog, services.settings)),
-      m_services{withDialog(services, *m_fileDialog), m_reporter, m_pointer, &m_progress},
+      m_settingsStore(std::make_unique<WindowSettingsStore>(services.settings, services.messages)),
+      m_system(withSettings(services, *m_settingsStore)), m_programFolder(std::move(programFolder)),
+      m_reporter(services.messages), m_pointer(*this),
+      m_fileDialog(std::make_unique<RememberingFileDialog>(services.fileDialog, m_system.settings)),
+      m_services{withDialog(m_system, *m_fileDialog), m_reporter, m_pointer, &m_progress},
       m_extraction(WindowText::StillExtracting), m_folderImport(FolderImportText::StillAdding),
       m_samples(SampleFilesText::StillLoading), m_exports(ExcelExportText::StillExporting),
       m_copies(StillCopyingText) {
@@ -181,12 +190,12 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
 
     createControls();
 
-    m_splash = std::make_unique<Splash>(services.settings, services.clock, services.events,
+    m_splash = std::make_unique<Splash>(m_system.settings, services.clock, services.events,
                                         m_programFolder);
     createCommands();
     // Owned by the list: files and folders dropped onto it become entries.
-    new FileDrop(m_fileList, services.events, services.messages,
-                 [this](const QStringList& entries) { appendEntries(entries); });
+    m_fileDrop = new FileDrop(m_fileList, services.events, services.messages,
+                              [this](const QStringList& entries) { appendEntries(entries); });
 
     for (WindowButton which : AllButtons)
         connect(button(which), &QPushButton::clicked, this,
@@ -303,6 +312,7 @@ void MainWindow::Form_Load() {
         show();
         // Shown, the window has its frame: centre the outer rectangle, frame included.
         CenterOnScreen(*this);
+        m_settingsStore->startTelling();
     } catch (const CommandAborted&) {
         // The program is ending while the start-up picture waited: nothing more to load.
     }
@@ -356,6 +366,15 @@ void MainWindow::createListColumns() {
     m_fileList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
     m_resultsList->header()->setVisible(true);
     m_resultsList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
+}
+
+void MainWindow::addStartFiles(const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            paths << QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+    if (!paths.isEmpty())
+        m_fileDrop->addDroppedPaths(paths);
 }
 
 void MainWindow::appendEntries(const QStringList& entries) {

@@ -16,6 +16,7 @@
 #include <array>
 #include <memory>
 
+class FileDrop;
 class FileListView;
 class PreviewWindow;
 class QPushButton;
@@ -24,6 +25,7 @@ class ResultsModel;
 class RememberingFileDialog;
 class RowStoreList;
 class SettingsPanel;
+class WindowSettingsStore;
 class Splash;
 
 // The window's buttons, named for the command behind each.
@@ -56,6 +58,10 @@ public:
     // Skin, centring, hand pointer, the chance visit of the maker's site, the start-up picture,
     // caption, icon, list columns, the restored settings, then the window shows.
     void Form_Load();
+
+    // Files and folders named when the program starts (a file manager's "Open With"): added to
+    // the file list as dropped ones are, names relative to the working folder made whole.
+    void addStartFiles(const QStringList& names);
 
     // The command behind "Extract Columns From File(s)".
     void extractColumns();
@@ -99,6 +105,8 @@ private:
     // every yield lets the window's events through.
     void showProgress();
 
+    // The settings store every part of the window writes through: it says when one cannot save.
+    std::unique_ptr<WindowSettingsStore> m_settingsStore;
     SystemServices m_system;
     QString m_programFolder;
     MessageBoxErrorReporter m_reporter;
@@ -109,6 +117,7 @@ private:
     std::unique_ptr<RememberingFileDialog> m_fileDialog;
     CommandServices m_services;
     FileListView* m_fileList = nullptr;
+    FileDrop* m_fileDrop = nullptr; // owned by the list
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;

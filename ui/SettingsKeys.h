@@ -3,11 +3,13 @@
 #include "ui/SettingsControls.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <iterator>
 
 // Every key the program keeps in the settings store, with the value read when it is absent.
 // Choice keys hold "True" or "False"; their defaults are the numbers 1 and 0, read the same way.
+// A new key belongs in all() below too: a store grown too large keeps only the keys named there.
 namespace SettingsKeys {
 
 struct Key {
@@ -77,6 +79,18 @@ inline constexpr Key Extension{"Extension", "*"};
 // the folder the last save went to (both saves). Empty: the home folder.
 inline constexpr Key AddFilesFolder{"AddFilesFolder", ""};
 inline constexpr Key SaveFolder{"SaveFolder", ""};
+
+// Every key above.
+inline QStringList all() {
+    QStringList keys;
+    for (const Key& key : Options)
+        keys << key.key();
+    for (const Key& key : Texts)
+        keys << key.key();
+    for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder})
+        keys << key->key();
+    return keys;
+}
 
 // The texts a choice key is written as.
 inline const QString TrueText = QStringLiteral("True");

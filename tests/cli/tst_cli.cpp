@@ -76,6 +76,25 @@ class TestCli : public QObject {
         return result;
     }
 
+    // `script` run by /bin/sh in `folder`, with "$0" the program: for redirections.
+    Result runScript(const QString& script, const QString& folder,
+                     const std::function<void()>& inChild = {}) {
+        QProcess process;
+        if (inChild)
+            process.setChildProcessModifier(inChild);
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), script, QStringLiteral(TESSALY_EXTRACT)});
+        Result result;
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+            return result;
+        result.out = process.readAllStandardOutput();
+        result.errLines = QString::fromUtf8(process.readAllStandardError())
+                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.exitCode = process.exitCode();
+        return result;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
@@ -670,6 +689,136 @@ private Q_SLOTS:
         QCOMPARE(now.st_ino, before.st_ino); // the same file, not one put in its place
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("out.txt")});
+    }
+
+    // A file written in place while it is read would lose the bytes the run has not reached yet:
+    // an output that is one of the inputs, by any name, is refused before anything is written.
+    void anInputIsNeverAlsoTheOutputWrittenInPlace_data() {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("-o the same name") << "\"$0\" --other , data -o data";
+        QTest::newRow("-o another spelling") << "\"$0\" --other , data -o ./data";
+        QTest::newRow("-o a hard link") << "\"$0\" --other , data -o link";
+        QTest::newRow("-o a symbolic link") << "\"$0\" --other , data -o symbolic";
+        QTest::newRow("standard output appending") << "\"$0\" --other , data >> data";
+        QTest::newRow("-o /dev/stdout appending") << "\"$0\" --other , data -o /dev/stdout >> link";
+    }
+    void anInputIsNeverAlsoTheOutputWrittenInPlace() {
+        QFETCH(QString, script);
+        // Where no temporary file can be made beside it, the output is written in place.
+        const QString folder = m_dir.filePath(QStringLiteral("own"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray lines;
+        for (int i = 0; i < 200000; ++i)
+            lines += QByteArray::number(i) + ",x\n";
+        QFile data(folder + QStringLiteral("/data"));
+        QVERIFY(data.open(QIODevice::WriteOnly) && data.write(lines) == lines.size());
+        data.close();
+        QVERIFY(QFile::link(data.fileName(), folder + QStringLiteral("/symbolic")));
+        QCOMPARE(::link(QFile::encodeName(data.fileName()).constData(),
+                        QFile::encodeName(folder + QStringLiteral("/link")).constData()),
+                 0);
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        bool refused = false;
+        {
+            const PermissionBitsHold hold;
+            refused = !QFile(folder + QStringLiteral("/probe")).open(QIODevice::NewOnly);
+        }
+        Result result;
+        if (refused)
+            result = runScript(script, folder, &PermissionBitsHold::dropPermissionOverrides);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!refused || result.exitCode == 125)
+            QSKIP("a folder cannot be made unwritable here");
+
+        QCOMPARE(result.exitCode, 2);
+        QCOMPARE(result.errLines.size(), 1);
+        QVERIFY2(result.errLines[0].startsWith(QStringLiteral("tessaly-extract: input file '")) &&
+                     result.errLines[0].contains(QStringLiteral("' is also the output")),
+                 qPrintable(result.errLines[0]));
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QVERIFY(data.readAll() == lines);
+    }
+
+    // A name for one of the program's own handles is that handle, as the shell opened it: what a
+    // file appended to held stays, and no file is put in place of the one behind it.
+    void aNameForAnOpenHandleIsThatHandle_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("after"); // out.txt; empty: it must not exist
+        const QByteArray rows = "abc\r\ndef\r\nghi\r\njkl\r\n";
+        const QString run = QStringLiteral("\"$0\" --delimiter space ../plain.txt -o ");
+        QTest::newRow("/dev/stdout appending")
+            << run + QStringLiteral("/dev/stdout >> out.txt") << "kept\n" + rows;
+        QTest::newRow("/dev/fd/1 as the shell truncated it")
+            << run + QStringLiteral("/dev/fd/1 > out.txt") << rows;
+        QTest::newRow("/proc/self/fd/3 appending")
+            << run + QStringLiteral("/proc/self/fd/3 3>> out.txt") << "kept\n" + rows;
+        QTest::newRow("/dev/stdout onto a deleted file")
+            << QStringLiteral("exec >> out.txt; rm out.txt; ") + run + QStringLiteral("/dev/stdout")
+            << QByteArray();
+    }
+    void aNameForAnOpenHandleIsThatHandle() {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, after);
+        const QString folder = m_dir.filePath(QStringLiteral("handles"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QFile out(folder + QStringLiteral("/out.txt"));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write("kept\n") == 5);
+        out.close();
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(out.fileName()).constData(), &before), 0);
+
+        const Result result = runScript(script, folder);
+        QCOMPARE(result.errLines, QStringList());
+        QCOMPARE(result.exitCode, 0);
+        if (after.isEmpty()) {
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        QCOMPARE(out.readAll(), after);
+        struct stat now {};
+        QCOMPARE(::stat(QFile::encodeName(out.fileName()).constData(), &now), 0);
+        QCOMPARE(now.st_ino, before.st_ino);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("out.txt")});
+    }
+
+    // A file put in place of another keeps its owner and group (and mode), so that its owner
+    // can still write it.
+    void aReplacedFileKeepsItsOwner_data() {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::newRow("another user's and group's") << 65534u << 65534u;
+        QTest::newRow("own, another group") << uint(::geteuid()) << 65534u;
+    }
+    void aReplacedFileKeepsItsOwner() {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const QString target = m_dir.filePath(QStringLiteral("owned.txt"));
+        QFile::remove(target);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        file.close();
+        const QByteArray name = QFile::encodeName(target);
+        QCOMPARE(::chown(name.constData(), owner, group), 0);
+        QCOMPARE(::chmod(name.constData(), 0664), 0);
+        struct stat before {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+
+        const Result result = run({QStringLiteral("--delimiter"), QStringLiteral("space"),
+                                   QStringLiteral("-o"), target, QStringLiteral("plain.txt")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(readFile(QStringLiteral("owned.txt")), QByteArray("abc\r\ndef\r\nghi\r\njkl\r\n"));
+        struct stat now {};
+        QCOMPARE(::stat(name.constData(), &now), 0);
+        QVERIFY(now.st_ino != before.st_ino); // replaced, not written in place
+        QCOMPARE(uint(now.st_uid), owner);
+        QCOMPARE(uint(now.st_gid), group);
+        QCOMPARE(now.st_mode & 07777, 0664u);
     }
 
     void aPipeIsReportedWithoutBeingOpened() {

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // Every text the program may store must come back exactly as written, from the same store and
 // from a new one on the same file (the next start of the program).
 class TestQtSettingsStore : public QObject {
@@ -86,6 +88,83 @@ private Q_SLOTS:
         file.close();
         QtSettingsStore store(path);
         QCOMPARE(store.ReadSetting(QStringLiteral("Text5"), QString()), QStringLiteral("a,b"));
+    }
+
+    // A file far beyond what the program writes, or a value longer than any it needs, would make
+    // every change slow: the file is kept aside once, as it is, and the declared keys go on
+    // alone. A file of ordinary size keeps what others put there. A write of the value a key
+    // holds touches nothing.
+    void aGrownStoreKeepsItsOwnKeysAndSetsTheRestAside_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("setAside");
+        QTest::addColumn<QString>("text2"); // as read afterwards
+        QByteArray stray;
+        for (int i = 0; i < 80000; ++i) // 1.4 MB
+            stray += "Stray" + QByteArray::number(i) + "=value\n";
+        const QByteArray longValue(QtSettingsStore::MaxValueLength + 1, 'x');
+        const QByteArray fullValue(QtSettingsStore::MaxValueLength, 'y');
+        QTest::newRow("stray keys beyond the size")
+            << "[Tessaly]\nText1=7\nText2=keep\n" + stray + "[Other]\nx=1\n"
+            << true << "keep";
+        QTest::newRow("a value longer than the longest")
+            << "[Tessaly]\nText1=7\nText2=" + longValue + "\n"
+            << true << "a";
+        QTest::newRow("a value of the longest length")
+            << "[Tessaly]\nText1=7\nText2=" + fullValue + "\n"
+            << false << QString::fromLatin1(fullValue);
+        QTest::newRow("others' keys in a small file")
+            << QByteArray("[Tessaly]\nText1=7\nText2=keep\nFuture=1\n[Other]\nx=1\n") << false
+            << "keep";
+    }
+    void aGrownStoreKeepsItsOwnKeysAndSetsTheRestAside() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, setAside);
+        QFETCH(QString, text2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quorvane.conf"));
+        QFile conf(path);
+        QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write(file) == file.size());
+        conf.close();
+        const auto contents = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const auto inode = [](const QString& name) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(name).constData(), &info) == 0 ? info.st_ino : 0;
+        };
+
+        QtSettingsStore store(path);
+        store.declareKeys({QStringLiteral("Text1"), QStringLiteral("Text2")});
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text2"), QStringLiteral("a")), text2);
+        QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QString()), QStringLiteral("7"));
+        QCOMPARE(store.ReadSetting(QStringLiteral("Stray1"), QStringLiteral("gone")),
+                 file.contains("Stray1=") && !setAside ? QStringLiteral("value")
+                                                       : QStringLiteral("gone"));
+        const QString aside = path + QStringLiteral(".bak");
+        QCOMPARE(QFile::exists(aside), setAside);
+        if (setAside) {
+            QVERIFY(contents(aside) == file);
+            QVERIFY(contents(path).size() < 100);
+        } else {
+            QVERIFY(contents(path) == file);
+        }
+
+        const QByteArray before = contents(path);
+        const auto beforeInode = inode(path);
+        store.WriteSetting(QStringLiteral("Text1"), QStringLiteral("7"));
+        QVERIFY(contents(path) == before);
+        QCOMPARE(inode(path), beforeInode);
+        store.WriteSetting(QStringLiteral("Text1"), QStringLiteral("8"));
+        QtSettingsStore again(path);
+        QCOMPARE(again.ReadSetting(QStringLiteral("Text1"), QString()), QStringLiteral("8"));
+        QCOMPARE(again.ReadSetting(QStringLiteral("Future"), QString()),
+                 setAside || !file.contains("Future") ? QString() : QStringLiteral("1"));
+        if (setAside) {
+            // Set aside once: a second start leaves it be.
+            again.declareKeys({QStringLiteral("Text1"), QStringLiteral("Text2")});
+            QVERIFY(!QFile::exists(path + QStringLiteral(".bak.2")));
+        }
     }
 
     void perUserStoreIsQuorvaneSectionTessaly() {

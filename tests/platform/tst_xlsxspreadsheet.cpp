@@ -29,6 +29,11 @@ QString inlineCell(const QString& address, const QString& escapedText) {
            escapedText + QStringLiteral("</t></is></c>");
 }
 
+QString numberCell(const QString& address, const QString& value) {
+    return QStringLiteral("<c r=\"") + address + QStringLiteral("\"><v>") + value +
+           QStringLiteral("</v></c>");
+}
+
 } // namespace
 
 class TestXlsxSpreadsheet : public QObject {
@@ -219,6 +224,139 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(StepFailure, app->setCell(row, column, QString(length, u'x')));
     }
 
+    // What a spreadsheet's user would type as a number is a number cell, so that sums work;
+    // anything that would lose or change characters as a number stays text.
+    void plainDecimalNumbersAreNumberCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number"); // the cell's value; empty: the text as text
+        const auto row = [](const char* text, const char* number) {
+            QTest::newRow(text) << QString::fromUtf8(text) << QString::fromUtf8(number);
+        };
+        row("1", "1");
+        row("3.5", "3.5");
+        row("-2", "-2");
+        row("0", "0");
+        row("0.25", "0.25");
+        row("-0.5", "-0.5");
+        row("1.50", "1.5");
+        row("-0", "0");
+        row("123456789012345", "123456789012345");
+        row("0.000123456789012345", "0.000123456789012345");
+        row("00123", "");
+        row("01.5", "");
+        row("+1", "");
+        row(" 1", "");
+        row("1 ", "");
+        row("1.", "");
+        row(".5", "");
+        row("-", "");
+        row("1e5", "");
+        row("0x10", "");
+        row("1,000", "");
+        row("1.2.3", "");
+        row("1234567890123456", ""); // 16 digits: more than a double holds as written
+        row("0.1234567890123456", "");
+        row("NaN", "");
+        row("inf", "");
+        row("\u0661\u0662", ""); // digits of another script
+    }
+    void plainDecimalNumbersAreNumberCells() {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QTemporaryDir dir;
+        XlsxSpreadsheet spreadsheet(m_shell, m_clock, dir.path());
+        auto app = spreadsheet.createApplication();
+        app->addWorkbook();
+        app->setCell(1, 1, text);
+        QVERIFY(app->finish());
+        const QString sheet = part(app->location(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        if (number.isEmpty()) {
+            // Blanks around a text are kept by an attribute of their own.
+            QVERIFY2(sheet.contains(QStringLiteral("<c r=\"A1\" t=\"inlineStr\"><is><t")) &&
+                         sheet.contains(QLatin1Char('>') + text + QStringLiteral("</t>")),
+                     qPrintable(sheet));
+        } else {
+            QVERIFY2(sheet.contains(numberCell(QStringLiteral("A1"), number)), qPrintable(sheet));
+        }
+    }
+
+    // Links another user left in the workbook folder while it was open to others are never
+    // followed: the workbook gets the next free name, is made there and named as it is.
+    void aLinkLeftInTheFolderIsNeverFollowed_data() {
+        QTest::addColumn<QStringList>("planted"); // names of links into the other user's folder
+        QTest::addColumn<bool>("leadSomewhere");  // to files there, or to nothing
+        QTest::addColumn<QString>("name");        // the workbook's
+        const QString first = QStringLiteral("Results 2026-12-08 14-03-07.xlsx");
+        const QString second = QStringLiteral("Results 2026-12-08 14-03-07 (2).xlsx");
+        QTest::newRow("a link that leads nowhere") << QStringList{first} << false << second;
+        QTest::newRow("two of them") << QStringList{first, second} << false
+                                     << QStringLiteral("Results 2026-12-08 14-03-07 (3).xlsx");
+        QTest::newRow("a link to the other user's file") << QStringList{first} << true << second;
+    }
+    void aLinkLeftInTheFolderIsNeverFollowed() {
+        QFETCH(QStringList, planted);
+        QFETCH(bool, leadSomewhere);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("Tessaly"));
+        const QString loot = dir.filePath(QStringLiteral("loot"));
+        QVERIFY(QDir().mkdir(folder) && QDir().mkdir(loot));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::Permissions(0x7755)));
+        QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(loot, QFile::Permissions(0x7777)));
+        // The other user plants the links while the folder is open to all.
+        QStringList theirs;
+        for (int i = 0; i < planted.size(); ++i) {
+            const QString target = loot + QStringLiteral("/%1.xlsx").arg(i);
+            if (leadSomewhere) {
+                QVERIFY(writeFile(target, "theirs"));
+                theirs << QFileInfo(target).fileName();
+            }
+            const QString link = folder + QLatin1Char('/') + planted[i];
+            QProcess other;
+            other.start(QStringLiteral("setpriv"),
+                        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                         QStringLiteral("--clear-groups"), QStringLiteral("ln"),
+                         QStringLiteral("-s"), target, link});
+            if (!other.waitForFinished(30000) || other.exitStatus() != QProcess::NormalExit ||
+                other.exitCode() != 0)
+                QSKIP("no second user can be had here (setpriv needs root)");
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(link).constData(), &info), 0);
+            QCOMPARE(uint(info.st_uid), 65534u);
+        }
+
+        // A workbook nothing can open: the message names its place.
+        m_shell.succeed = false;
+        XlsxSpreadsheet spreadsheet(m_shell, m_clock, folder);
+        OutputsHarness h;
+        h.addRows({QStringLiteral("secret")});
+        h.boxes.answers = {MessageAnswer::No};
+        ExportWorkbook(h.services(nullptr, &spreadsheet), QStringLiteral("PushButton5_Click"),
+                       h.list)
+            .start();
+
+        const QString workbook = folder + QLatin1Char('/') + name;
+        QCOMPARE(m_shell.paths, QStringList{workbook});
+        QCOMPARE(h.boxes.shown.size(), 1);
+        QVERIFY2(h.boxes.shown[0].text.contains(QLatin1Char('\r') + workbook + QLatin1Char('\r')),
+                 qPrintable(h.boxes.shown[0].text));
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(workbook).constData(), &info), 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        QVERIFY(part(workbook, QStringLiteral("xl/worksheets/sheet1.xml"))
+                    .contains(QStringLiteral("secret")));
+        // Nothing reached the other user's folder.
+        QCOMPARE(namesIn(loot), theirs);
+        for (const QString& file : theirs) {
+            QFile old(loot + QLatin1Char('/') + file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("theirs"));
+        }
+    }
+
     void theExportCommandWritesARealWorkbook() {
         QTemporaryDir dir;
         XlsxSpreadsheet spreadsheet(m_shell, m_clock, dir.path());
@@ -235,7 +373,7 @@ private Q_SLOTS:
         const QString sheet = part(m_shell.paths[0], QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains(inlineCell(QStringLiteral("A1"), QStringLiteral("Results")) +
                                QStringLiteral("</row><row r=\"2\"")));
-        QVERIFY(sheet.contains(inlineCell(QStringLiteral("A2"), QStringLiteral("10"))));
+        QVERIFY(sheet.contains(numberCell(QStringLiteral("A2"), QStringLiteral("10"))));
         QVERIFY(sheet.contains(inlineCell(QStringLiteral("A3"), QStringLiteral("x"))));
         QVERIFY(sheet.contains(inlineCell(QStringLiteral("A4"), QStringLiteral("=1+1"))));
         QVERIFY(!sheet.contains(QStringLiteral("unchecked")));

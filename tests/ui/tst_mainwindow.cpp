@@ -160,6 +160,90 @@ private Q_SLOTS:
         QVERIFY(!window.splash().isVisible());
     }
 
+    // Settings that cannot be saved are said once a run, with the file, once the window shows;
+    // the window goes on working with the change.
+    void settingsThatCannotBeSavedAreSaidOnce_data() {
+        QTest::addColumn<bool>("failFromTheStart");
+        QTest::addColumn<bool>("failLater");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("every write kept") << false << false << 0;
+        QTest::newRow("from the start") << true << true << 1;
+        QTest::newRow("at a later change") << false << true << 1;
+        QTest::newRow("at the start only") << true << false << 1;
+    }
+    void settingsThatCannotBeSavedAreSaidOnce() {
+        QFETCH(bool, failFromTheStart);
+        QFETCH(bool, failLater);
+        QFETCH(int, boxes);
+        WindowRig rig;
+        rig.store.failing = failFromTheStart;
+        bool shownOverTheWindow = true;
+        rig.boxes.onShow = [&](const FakeMessageBox::Shown&) {
+            shownOverTheWindow = shownOverTheWindow && rig.window->isVisible();
+        };
+        MainWindow& window = rig.load();
+        QVERIFY(rig.store.declared.contains(QStringLiteral("Text5")));
+        QVERIFY(rig.store.declared.contains(QStringLiteral("SaveFolder")));
+        rig.store.failing = failLater;
+        QLineEdit* box = window.settingsPanel().text(2);
+        QTest::keyClicks(box, QStringLiteral("bc"));
+        window.settingsPanel().option(6)->click();
+
+        QCOMPARE(box->text(), QStringLiteral("abc"));
+        QVERIFY(window.settingsPanel().frame(4)->isEnabled());
+        QCOMPARE(rig.boxes.shown.size(), boxes);
+        if (boxes == 0)
+            return;
+        QVERIFY(shownOverTheWindow);
+        QCOMPARE(rig.boxes.shown[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(rig.boxes.shown[0].text,
+                 QStringLiteral("Your settings cannot be saved in\r/home/user/.config/"
+                                "Quorvane.conf\r\rTessaly goes on working, but the changes you "
+                                "make to its settings will not be there at the next start."));
+    }
+
+    // "tessaly FILE..." (a file manager's "Open With"): the files join the list once the window
+    // has loaded, as dropped ones do.
+    void filesNamedAtStartAreAdded_data() {
+        QTest::addColumn<QStringList>("names");   // relative to the rig's folder, or "/..."
+        QTest::addColumn<QStringList>("entries"); // relative to the rig's folder
+        QTest::newRow("none") << QStringList() << QStringList();
+        QTest::newRow("two files, in order")
+            << QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")}
+            << QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+        QTest::newRow("an absolute name")
+            << QStringList{QStringLiteral("/a.txt")} << QStringList{QStringLiteral("a.txt")};
+        QTest::newRow("a folder: its files")
+            << QStringList{QStringLiteral("sub")} << QStringList{QStringLiteral("sub/c.txt")};
+        QTest::newRow("a missing file, as a drop takes it")
+            << QStringList{QStringLiteral("gone.txt")} << QStringList{QStringLiteral("gone.txt")};
+    }
+    void filesNamedAtStartAreAdded() {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, entries);
+        WindowRig rig;
+        rig.writeFile(QStringLiteral("a.txt"), "a");
+        rig.writeFile(QStringLiteral("b.txt"), "b");
+        QVERIFY(QDir(rig.folder.path()).mkdir(QStringLiteral("sub")));
+        rig.writeFile(QStringLiteral("sub/c.txt"), "c");
+        const QString home = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(rig.folder.path()));
+        for (QString& name : names)
+            if (name.startsWith(QLatin1Char('/')))
+                name = rig.folder.path() + name;
+        MainWindow& window = rig.load();
+        window.addStartFiles(names);
+        QDir::setCurrent(home);
+
+        QStringList listed;
+        for (int i = 1; i <= window.fileList().EntryCount(); ++i)
+            listed << window.fileList().EntryText(i);
+        for (QString& entry : entries)
+            entry = rig.folder.filePath(entry);
+        QCOMPARE(listed, entries);
+        QVERIFY(rig.boxes.shown.isEmpty());
+    }
+
     void siteOpensOnlyOnSeven_data() {
         QTest::addColumn<int>("draw");
         QTest::addColumn<QStringList>("opened");
