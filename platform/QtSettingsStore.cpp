@@ -158,6 +158,7 @@ bool QtSettingsStore::keepOnlyLinesOf(const QStringList& keys) {
     const qint64 longestLine = 8 * MaxValueLength;
     QByteArray kept = section + "\n";
     bool inSection = false;
+    bool leavesOut = false; // a line that the new file would not hold
     while (!file.atEnd()) {
         QByteArray line = file.readLine();
         // A backslash at the end (not one escaped by another) carries the line on.
@@ -166,6 +167,7 @@ bool QtSettingsStore::keepOnlyLinesOf(const QStringList& keys) {
         const QByteArray text = line.trimmed();
         if (text.startsWith('[')) {
             inSection = text == section;
+            leavesOut = leavesOut || !inSection;
             continue;
         }
         const qsizetype equals = text.indexOf('=');
@@ -173,11 +175,18 @@ bool QtSettingsStore::keepOnlyLinesOf(const QStringList& keys) {
             wanted.contains(text.left(equals).trimmed())) {
             kept += text;
             kept += '\n';
+        } else {
+            leavesOut = leavesOut || !text.isEmpty();
         }
     }
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
+    // A file of the program's own keys alone stays as it is: nothing to keep aside, nothing gained.
+    if (!leavesOut)
+        return true;
+    if (!keepAside())
+        return false;
     QSaveFile slim(path);
     if (!slim.open(QIODevice::WriteOnly) || slim.write(kept) != kept.size() || !slim.commit())
         return false;
@@ -190,7 +199,7 @@ void QtSettingsStore::declareKeys(const QStringList& keys) {
     if (!file.isFile())
         return;
     // Far beyond what the program writes: the rest is never parsed, let alone rewritten.
-    if (file.size() > MaxFileSize && keepAside() && !keepOnlyLinesOf(keys))
+    if (file.size() > MaxFileSize && !keepOnlyLinesOf(keys))
         return;
     // Values the program's boxes never held at their keys: out of the file, which keeps the rest.
     QStringList overLong;

@@ -43,7 +43,8 @@ private:
     void noteFileState();
     // Puts a second name on the file as it is; true once it has one.
     bool keepAside();
-    // Writes the file anew with the lines of `keys` in the section alone.
+    // Writes the file anew with the lines of `keys` in the section alone, the old one kept aside,
+    // when it holds any other line. True when the file holds no more than those lines now.
     bool keepOnlyLinesOf(const QStringList& keys);
 
     std::unique_ptr<QSettings> m_settings;

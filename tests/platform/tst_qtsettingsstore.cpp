@@ -1,5 +1,7 @@
 #include "platform/QtSettingsStore.h"
+#include "tests/testsupport/FailingDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +81,47 @@ private Q_SLOTS:
         QVERIFY(bytes.contains("Option6=True"));
     }
 
+    // The window tells the user when settings cannot be saved: the store must know it, and goes
+    // on with the change for the rest of the run.
+    void aStoreThatCannotBeWrittenSaysSo_data() {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::newRow("a read-only file") << false;
+        QTest::newRow("a read-only folder") << true;
+    }
+    void aStoreThatCannotBeWrittenSaysSo() {
+        QFETCH(bool, folderReadOnly);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Quorvane.conf"));
+        const QByteArray before = "[Tessaly]\nText1=7\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        file.close();
+        const QString readOnly = folderReadOnly ? dir.path() : path;
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+        bool bitsHold = false;
+        bool written = true;
+        QString value;
+        {
+            const PermissionBitsHold hold; // root too
+            bitsHold = hold.isHeld() || ::geteuid() != 0;
+            QtSettingsStore store(path);
+            store.WriteSetting(QStringLiteral("Text1"), QStringLiteral("8"));
+            written = store.lastWriteSucceeded();
+            value = store.ReadSetting(QStringLiteral("Text1"), QString());
+        }
+        QVERIFY(QFile::setPermissions(readOnly,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (!bitsHold)
+            QSKIP("permission bits cannot be made to hold here");
+
+        QVERIFY(!written);
+        QCOMPARE(value, QStringLiteral("8"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Quorvane.conf")});
+    }
+
     void handEditedListValueReadsAsOneText() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.conf"));
@@ -112,6 +155,11 @@ private Q_SLOTS:
         QTest::newRow("a value of the longest length")
             << "[Tessaly]\nText1=7\nText2=" + fullValue + "\n"
             << false << QString::fromLatin1(fullValue);
+        // Keys of the program's own, as long as they may be, past the size: nothing to set aside.
+        QByteArray own = "[Tessaly]\nText1=7\nText2=keep\n";
+        for (const QString& key : ownLongKeys())
+            own += key.toLatin1() + '=' + fullValue + '\n';
+        QTest::newRow("its own keys beyond the size") << own << false << "keep";
         QTest::newRow("others' keys in a small file")
             << QByteArray("[Tessaly]\nText1=7\nText2=keep\nFuture=1\n[Other]\nx=1\n") << false
             << "keep";
@@ -135,7 +183,9 @@ private Q_SLOTS:
         };
 
         QtSettingsStore store(path);
-        store.declareKeys({QStringLiteral("Text1"), QStringLiteral("Text2")});
+        const QStringList declared =
+            QStringList{QStringLiteral("Text1"), QStringLiteral("Text2")} + ownLongKeys();
+        store.declareKeys(declared);
         QCOMPARE(store.ReadSetting(QStringLiteral("Text2"), QStringLiteral("a")), text2);
         QCOMPARE(store.ReadSetting(QStringLiteral("Text1"), QString()), QStringLiteral("7"));
         QCOMPARE(store.ReadSetting(QStringLiteral("Stray1"), QStringLiteral("gone")),
@@ -162,7 +212,7 @@ private Q_SLOTS:
                  setAside || !file.contains("Future") ? QString() : QStringLiteral("1"));
         if (setAside) {
             // Set aside once: a second start leaves it be.
-            again.declareKeys({QStringLiteral("Text1"), QStringLiteral("Text2")});
+            again.declareKeys(declared);
             QVERIFY(!QFile::exists(path + QStringLiteral(".bak.2")));
         }
     }
@@ -182,6 +232,14 @@ private Q_SLOTS:
     }
 
 private:
+    // Enough keys that their values at the longest make a file past the size that is kept aside.
+    static QStringList ownLongKeys() {
+        QStringList keys;
+        for (int n = 0; n * QtSettingsStore::MaxValueLength <= QtSettingsStore::MaxFileSize; ++n)
+            keys << QStringLiteral("Long%1").arg(n);
+        return keys;
+    }
+
     QTemporaryDir m_home;
 };
 
