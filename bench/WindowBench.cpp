@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
     if (bloat) {
         // One keystroke in "Unique character(s) for end position:", as typed.
-        QLineEdit* box = window.settingsPanel().text(4);
+        QLineEdit* box = window.settingsPanel().text(TextBox::EndMarker);
         box->setFocus();
         timer.restart();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));

@@ -83,10 +83,10 @@ inline constexpr Key SaveFolder{"SaveFolder", ""};
 // Every key above.
 inline QStringList all() {
     QStringList keys;
-    for (const Key& key : Options)
-        keys << key.key();
-    for (const Key& key : Texts)
-        keys << key.key();
+    for (const OptionButtonKey& option : OptionButtonKeys)
+        keys << option.key.key();
+    for (const TextBoxKey& text : TextBoxKeys)
+        keys << text.key.key();
     for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder})
         keys << key->key();
     return keys;

@@ -185,12 +185,12 @@ private Q_SLOTS:
         QVERIFY(rig.store.declared.contains(QStringLiteral("Text5")));
         QVERIFY(rig.store.declared.contains(QStringLiteral("SaveFolder")));
         rig.store.failing = failLater;
-        QLineEdit* box = window.settingsPanel().text(2);
+        QLineEdit* box = window.settingsPanel().text(TextBox::StartMarker);
         QTest::keyClicks(box, QStringLiteral("bc"));
-        window.settingsPanel().option(6)->click();
+        window.settingsPanel().option(OptionButton::ByDelimiter)->click();
 
         QCOMPARE(box->text(), QStringLiteral("abc"));
-        QVERIFY(window.settingsPanel().frame(4)->isEnabled());
+        QVERIFY(window.settingsPanel().frame(Frame::Delimiter)->isEnabled());
         QCOMPARE(rig.boxes.shown.size(), boxes);
         if (boxes == 0)
             return;
