@@ -77,14 +77,6 @@ public:
     }
 };
 
-class OneFile : public FileListSource {
-public:
-    explicit OneFile(QString p) : path(std::move(p)) {}
-    int entryCount() const override { return 1; }
-    std::optional<QString> entryText(int) const override { return path; }
-    QString path;
-};
-
 // Writes `bytes` (at least) of lines made by `line(n, buffer)`, a megabyte at a time.
 template <class MakeLine> void generate(const QString& path, qint64 bytes, MakeLine makeLine) {
     QFile out(path);
@@ -236,7 +228,8 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
                  ProgressBoard* board = nullptr, EventQueue* events = nullptr) {
     Quiet quiet;
     NoWindowPointer pointer;
-    OneFile files(path);
+    ListFiles files;
+    files.append(path);
     FixedSettings fixed;
     fixed.settings = settings;
     CountingSink sink;

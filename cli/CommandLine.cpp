@@ -15,6 +15,7 @@ enum class Option {
     WithFileName,
     LineNumber,
     Output,
+    Jobs,
     Help,
 };
 constexpr int OptionCount = int(Option::Help) + 1;
@@ -37,6 +38,7 @@ constexpr std::array<OptionInfo, OptionCount> Options = {{
     {"--with-filename", 'H', Option::WithFileName, false},
     {"--line-number", 'n', Option::LineNumber, false},
     {"--output", 'o', Option::Output, true},
+    {"--jobs", 'j', Option::Jobs, true},
     {"--help", 'h', Option::Help, false},
 }};
 
@@ -65,6 +67,8 @@ std::optional<DelimiterChoice> delimiterNamed(const QString& name) {
         return DelimiterChoice::Tab;
     return std::nullopt;
 }
+
+constexpr int MaxThreads = 256;
 
 ParsedCommandLine malformed(const QString& reason) {
     ParsedCommandLine parsed;
@@ -226,6 +230,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     line.lineNumbers = has(Option::LineNumber);
     if (has(Option::Output))
         line.outputPath = value(Option::Output);
+    if (has(Option::Jobs)) {
+        bool ok = false;
+        const int threads = value(Option::Jobs).toInt(&ok);
+        if (!ok || threads < 1 || threads > MaxThreads)
+            return malformed(QStringLiteral("-j needs a number of threads from 1 to ") +
+                             QString::number(MaxThreads) + QStringLiteral(", not ") +
+                             quoted(value(Option::Jobs)));
+        line.threads = threads;
+    }
     return parsed;
 }
 
@@ -236,12 +249,12 @@ Pulls a column of text out of every line of each FILE, in the order given, and
 writes one row per piece found.
 
 Input files are read whole. A file whose first byte is 0xFF or 0xFE is read
-as UTF-16: big-endian when it begins FE FF, otherwise little-endian (the byte
-order mark stays part of the first line). Any other file is read as UTF-8: each
-well-formed sequence is one character (a byte order mark EF BB BF is the
-character U+FEFF, position 1 of the first line), and each byte that is not part
-of one is its Windows-1252 character, so files written by older Windows
-programs read as meant. Lines end at LF; every CR is dropped. A file of 0 bytes
+as UTF-16: big-endian when it begins FE FF, otherwise little-endian. Any other
+file is read as UTF-8: each well-formed sequence is one character, and each
+byte that is not part of one is its Windows-1252 character, so files written by
+older Windows programs read as meant. A byte order mark at the start (U+FEFF,
+or EF BB BF in UTF-8) counts as position 1 of the first line but is never part
+of a row. Lines end at LF; every CR is dropped. A file of 0 bytes
 and a FILE that does not exist give no rows and no message; a FILE that is not
 a regular file (a folder, a device, a pipe) is reported and not read.
 
@@ -274,6 +287,8 @@ Output:
                         -H too, the name comes first: FILE:NUMBER:ROW, as
                         grep writes it. With --comma, the prefix is part of
                         the row, so the whole is quoted when it needs to be
+  -j, --jobs N          cut the files on N threads (default: one per processor
+                        core); the output is the same for every N
   -o, --output FILE     write to FILE instead of standard output; a FILE
                         is replaced only once the run has completed and all
                         of the output is written, never left half written

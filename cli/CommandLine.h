@@ -16,6 +16,7 @@ struct CommandLine {
     bool withFileName = false;         // -H: "FILE:" before each row
     bool lineNumbers = false;          // -n: "NUMBER:" before each row (after the FILE)
     std::optional<QString> outputPath; // none: standard output
+    int threads = 0;                   // -j: the workers that cut; 0: one per processor core
 };
 
 struct ParsedCommandLine {

@@ -72,8 +72,10 @@ int runTool(const CommandLine& line) {
 
     ConsoleEvents events([&] { return streaming && streaming->hasFailed(); });
     NoDesktop none;
+    PipelineOptions options;
+    options.threads = line.threads;
     ExtractColumns extraction(consoleServices(messages, events, reporter, pointer, none),
-                              ProgramName, files, settings, *sink);
+                              ProgramName, files, settings, *sink, nullptr, options);
     extraction.start();
     const RunOutcome outcome = extraction.outcome();
 

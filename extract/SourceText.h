@@ -1,9 +1,8 @@
 #pragma once
 
+#include "extract/ByteSource.h"
 #include "extract/CodePage.h"
-#include "support/FileExists.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -17,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-// Source text loading: which files exist, how a file's bytes become a text, how a text becomes
-// lines. The whole-text functions state the rules; the extraction itself streams the same lines
-// through readSourceLines, chunk by chunk, without holding the file or decoding it first.
+// Source text loading: how a file's bytes become a text, how a text becomes lines. The whole-text
+// functions state the rules; the extraction itself streams the same lines, region by region,
+// without holding the file or decoding it first.
 
-// The file's whole text: empty for a path FileExists rejects and for a 0-byte file; UTF-16 when
+// The file's whole text: empty for a path that names no file and for a 0-byte file; UTF-16 when
 // the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark
 // kept, a last odd byte dropped); else the system code page (extract/CodePage.h).
 // Throws StepFailure when the file exists but cannot be read.
@@ -33,23 +32,20 @@ QStringList SplitIntoLines(const QString& text);
 // How a file's bytes are to be read, decided from its first byte.
 enum class SourceKind { Missing, Empty, CodePage, Utf16LittleEndian, Utf16BigEndian };
 
-// An open source file, read in chunks. Throws StepFailure (with the description a user sees) when
-// the file exists but cannot be opened or read.
-class SourceFile {
-public:
-    explicit SourceFile(const QString& path);
-    SourceKind kind() const { return m_kind; }
-    // Up to `size` bytes into `into`; 0 at the end of the file.
-    std::size_t read(char* into, std::size_t size);
-    // Every byte has been read (or there are none to read).
-    bool atEnd() const;
+// The kind of a source whose first bytes are `head` (at least two of them when it has two).
+SourceKind kindOf(std::string_view head);
+// True when a source of `kind` begins with U+FEFF (EF BB BF, or the UTF-16 unit FEFF), which
+// counts as the first position of the first line but is never part of a row.
+bool beginsWithByteOrderMark(SourceKind kind, std::string_view head);
 
-private:
-    QFile m_file;
-    SourceKind m_kind = SourceKind::Missing;
-};
-
+// One read asks the source for this many bytes: few enough to stay in the processor's cache
+// while the lines are cut from them.
+inline constexpr std::size_t SourceReadBytes = std::size_t(128) << 10;
+// Rows reach their receiver, and the run tells how far it has come, once per chunk of this many
+// bytes of a file.
 inline constexpr std::size_t SourceChunkBytes = std::size_t(1) << 20;
+
+inline constexpr std::uint64_t NoByteLimit = ~std::uint64_t(0);
 
 namespace source_detail {
 
@@ -65,12 +61,22 @@ inline void decodeUtf16(const char* bytes, std::size_t units, bool bigEndian, ch
 
 // Cuts units into lines across chunk edges, removing every CR, and hands each line to `onLine`
 // as a view that lives until the next call. Each unit is looked at once however long its line
-// grows. Allocates only when a line outgrows the buffer, or holds a CR that is not its last unit.
+// grows. Allocates only when a line outgrows the buffer, or holds a CR that is not its last unit;
+// start() makes it ready for the next text keeping what it allocated.
 template <class Unit> class LineCutter {
 public:
     using View = std::basic_string_view<Unit>;
 
-    explicit LineCutter(std::size_t chunkUnits) : m_chunk(chunkUnits) { grow(chunkUnits * 2); }
+    // `lineFeedBefore`: the text goes on from a line feed (a piece of a file after its first),
+    // so even an empty last line is a line.
+    void start(std::size_t chunkUnits, bool lineFeedBefore = false) {
+        m_chunk = chunkUnits ? chunkUnits : 1;
+        if (m_capacity < m_chunk * 2)
+            grow(m_chunk * 2);
+        m_carry = 0;
+        m_carryCr = NoCr;
+        m_sawLineFeed = lineFeedBefore;
+    }
 
     // Room for the next chunk, after the carried part of an unfinished line.
     Unit* space(std::size_t& room) {
@@ -174,7 +180,7 @@ private:
         give(View(m_scratch));
     }
 
-    std::size_t m_chunk;
+    std::size_t m_chunk = 1;
     std::unique_ptr<Unit, Free> m_buffer;
     std::size_t m_capacity = 0;
     std::basic_string<Unit> m_scratch;
@@ -191,78 +197,202 @@ struct NoChunkHook {
     void operator()(std::size_t) const {}
 };
 
-inline constexpr std::uint64_t NoByteLimit = ~std::uint64_t(0);
+// A stretch of a source read as lines: bytes [begin, end), or from `begin` to the source's end.
+struct SourceRegion {
+    std::uint64_t begin = 0;
+    std::uint64_t end = NoByteLimit;
+    // A line feed stands right before `begin` (a piece of a file after its first).
+    bool lineFeedBefore = false;
+};
+
+// How a region's reading ended.
+struct RegionRead {
+    SourceKind kind = SourceKind::Empty;
+    bool sourceEnded = false; // the source ended (inside the region, or where it ends)
+    bool limited = false;     // a byte limit stopped it while the source went on
+};
+
+// What the reading of regions keeps from one to the next: its buffers. One per thread.
+class SourceReader {
+public:
+    // Hands every line of `region` to `onLine`: lines of the system code page as their bytes
+    // (onLine(std::string_view); a line whose bytes could join into other characters once its
+    // inner CRs are gone comes decoded instead), UTF-16 input as code units
+    // (onLine(std::u16string_view)). `kind` is the source's, or Missing for a region that begins
+    // the source, whose first bytes then tell it. After the lines of each chunk of
+    // `chunkBytes`, onChunk(bytes) runs; what it throws ends the reading there. With a
+    // `byteLimit`, no more than that many bytes are read: the lines that lie whole in them are
+    // handed out. Throws StepFailure when a read fails; lines handed out before stay handed out.
+    template <class OnLine, class OnChunk = NoChunkHook>
+    RegionRead read(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                    OnLine&& onLine, OnChunk&& onChunk = {},
+                    std::size_t chunkBytes = SourceChunkBytes,
+                    std::size_t readBytes = SourceReadBytes, std::uint64_t byteLimit = NoByteLimit);
+
+private:
+    template <class OnLine, class OnChunk>
+    RegionRead readUtf16(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                         std::string_view head, OnLine& onLine, OnChunk& onChunk,
+                         std::size_t chunkBytes, std::size_t readBytes, std::uint64_t byteLimit);
+
+    source_detail::LineCutter<char> m_bytes;
+    source_detail::LineCutter<char16_t> m_units;
+    std::vector<char> m_raw;
+    std::vector<char> m_wideBytes;
+};
 
 // Hands every line of the file to `onLine`, exactly the lines SplitIntoLines(ReadWholeFile(path))
-// gives: lines of the system code page as its bytes (onLine(std::string_view); a line whose bytes
-// could join into other characters once its inner CRs are gone comes decoded instead), UTF-16
-// input as code units (onLine(std::u16string_view)). Nothing for a missing or empty file. Throws
-// StepFailure on errors of opening or reading; lines handed out before a read error stay handed
-// out. After each chunk's lines, onChunk(bytes read) runs; what it throws ends the reading there.
-// With a `byteLimit`, no more than that many bytes are read: the lines that lie whole in them are
-// handed out, and the result is false when the file goes on beyond them.
+// gives (see SourceReader::read), reading `readBytes` at a time; nothing for a missing or empty
+// file. Throws StepFailure on errors of opening or reading. After each read's lines,
+// onChunk(bytes read) runs. With a `byteLimit`, the result is false when the file goes on beyond
+// the lines that lie whole in that many bytes.
 template <class OnLine, class OnChunk = NoChunkHook>
-bool readSourceLines(const QString& path, OnLine&& onLine,
-                     std::size_t chunkBytes = SourceChunkBytes, OnChunk&& onChunk = {},
-                     std::uint64_t byteLimit = NoByteLimit) {
-    SourceFile file(path);
-    std::uint64_t left = byteLimit;
-    // The most bytes the next read may ask for; 0 once the limit is reached.
-    auto allowed = [&left](std::size_t wanted) {
-        return left < wanted ? std::size_t(left) : wanted;
+bool readSourceLines(const QString& path, OnLine&& onLine, std::size_t readBytes = SourceReadBytes,
+                     OnChunk&& onChunk = {}, std::uint64_t byteLimit = NoByteLimit) {
+    const std::unique_ptr<ByteSource> source = plainFiles().open(path);
+    if (!source)
+        return true;
+    SourceReader reader;
+    return !reader
+                .read(*source, SourceKind::Missing, SourceRegion{}, onLine, onChunk, readBytes,
+                      readBytes, byteLimit)
+                .limited;
+}
+
+template <class OnLine, class OnChunk>
+RegionRead SourceReader::read(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                              OnLine&& onLine, OnChunk&& onChunk, std::size_t chunkBytes,
+                              std::size_t readBytes, std::uint64_t byteLimit) {
+    chunkBytes = std::max<std::size_t>(chunkBytes, 1);
+    readBytes = std::clamp<std::size_t>(readBytes, 1, chunkBytes);
+    std::uint64_t offset = region.begin;
+    const std::uint64_t stop =
+        std::min(region.end, byteLimit == NoByteLimit ? NoByteLimit : region.begin + byteLimit);
+    std::string_view head;
+    if (kind == SourceKind::Missing) {
+        // The first read tells the kind; for the system code page it is the first of the lines'.
+        m_raw.resize(readBytes + 1);
+        std::size_t got = source.readAt(
+            offset, m_raw.data(), std::size_t(std::min<std::uint64_t>(readBytes, stop - offset)));
+        if (got == 1 && (m_raw[0] == '\xFE' || m_raw[0] == '\xFF') && stop > 1)
+            got += source.readAt(offset + 1, m_raw.data() + 1, 1);
+        head = std::string_view(m_raw.data(), got);
+        kind = got == 0 ? SourceKind::Empty : kindOf(head);
+    }
+    if (kind == SourceKind::Empty)
+        return {kind, true, false};
+    if (kind != SourceKind::CodePage)
+        return readUtf16(source, kind, region, head, onLine, onChunk, chunkBytes, readBytes,
+                         byteLimit);
+
+    m_bytes.start(readBytes, region.lineFeedBefore);
+    std::size_t inChunk = 0; // bytes read since the last chunk ended
+    auto take = [&](std::size_t got) {
+        offset += got;
+        m_bytes.filled(got, onLine);
+        inChunk += got;
+        if (inChunk == chunkBytes) {
+            inChunk = 0;
+            onChunk(chunkBytes);
+        }
     };
-    switch (file.kind()) {
-    case SourceKind::Missing:
-    case SourceKind::Empty:
-        return true;
-    case SourceKind::CodePage: {
-        source_detail::LineCutter<char> cutter(chunkBytes);
-        for (;;) {
-            std::size_t room = 0;
-            char* into = cutter.space(room);
-            const std::size_t wanted = allowed(room < chunkBytes ? room : chunkBytes);
-            if (wanted == 0 && !file.atEnd())
-                return false; // the line in the buffer may go on: it is not handed out
-            const std::size_t got = wanted ? file.read(into, wanted) : 0;
-            if (got == 0)
-                break;
-            left -= got;
-            cutter.filled(got, onLine);
-            onChunk(got);
+    if (!head.empty()) {
+        std::size_t room = 0;
+        std::memcpy(m_bytes.space(room), head.data(), head.size());
+        take(head.size());
+    }
+    // A source may give fewer bytes than asked before its end: only a read of none ends it.
+    bool ended = false;
+    while (!ended) {
+        const std::uint64_t left = stop - offset;
+        const std::size_t wanted =
+            std::size_t(std::min<std::uint64_t>(left, std::min(readBytes, chunkBytes - inChunk)));
+        if (wanted == 0)
+            break;
+        std::size_t room = 0;
+        char* into = m_bytes.space(room);
+        const std::size_t got = source.readAt(offset, into, std::min(wanted, room));
+        if (got == 0)
+            ended = true;
+        else
+            take(got);
+    }
+    if (inChunk)
+        onChunk(inChunk);
+    if (!ended && offset == region.end)
+        return {kind, false, false}; // the piece ends at a line end; the next one goes on
+    if (!ended) {
+        // Stopped by the limit: the file may go on, and the line in the buffer with it.
+        const auto length = source.splittableLength();
+        if (!length || offset < *length)
+            return {kind, false, true};
+    }
+    m_bytes.finish(onLine);
+    return {kind, true, false};
+}
+
+template <class OnLine, class OnChunk>
+RegionRead SourceReader::readUtf16(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                                   std::string_view head, OnLine& onLine, OnChunk& onChunk,
+                                   std::size_t chunkBytes, std::size_t readBytes,
+                                   std::uint64_t byteLimit) {
+    const bool big = kind == SourceKind::Utf16BigEndian;
+    const std::size_t chunkUnits = std::max<std::size_t>(readBytes / 2, 1);
+    m_units.start(chunkUnits, region.lineFeedBefore);
+    std::vector<char>& bytes = m_wideBytes;
+    bytes.resize(chunkUnits * 2 + 1);
+    std::size_t pending = 0; // an odd byte carried to the next read
+    std::uint64_t offset = region.begin;
+    const std::uint64_t stop =
+        std::min(region.end, byteLimit == NoByteLimit ? NoByteLimit : region.begin + byteLimit);
+    std::size_t inChunk = 0;
+    bool ended = false;
+    auto take = [&](std::size_t got) {
+        offset += got;
+        const std::size_t total = pending + got;
+        const std::size_t units = total / 2;
+        std::size_t room = 0;
+        char16_t* into = m_units.space(room);
+        source_detail::decodeUtf16(bytes.data(), units, big, into);
+        pending = total % 2;
+        if (pending)
+            bytes[0] = bytes[total - 1];
+        m_units.filled(units, onLine);
+        inChunk += got;
+        if (inChunk == chunkBytes) {
+            inChunk = 0;
+            onChunk(chunkBytes);
         }
-        cutter.finish(onLine);
-        return true;
+    };
+    // The bytes that told the kind are the first of the text.
+    for (std::size_t at = 0; at < head.size();) {
+        const std::size_t part =
+            std::min({head.size() - at, chunkUnits * 2 - pending, chunkBytes - inChunk});
+        std::memcpy(bytes.data() + pending, head.data() + at, part);
+        at += part;
+        take(part);
     }
-    case SourceKind::Utf16LittleEndian:
-    case SourceKind::Utf16BigEndian: {
-        const bool big = file.kind() == SourceKind::Utf16BigEndian;
-        const std::size_t chunkUnits = chunkBytes / 2 ? chunkBytes / 2 : 1;
-        source_detail::LineCutter<char16_t> cutter(chunkUnits);
-        std::vector<char> bytes(chunkUnits * 2 + 1);
-        std::size_t pending = 0; // an odd byte carried to the next read
-        for (;;) {
-            const std::size_t wanted = allowed(chunkUnits * 2);
-            if (wanted == 0 && !file.atEnd())
-                return false;
-            const std::size_t got = wanted ? file.read(bytes.data() + pending, wanted) : 0;
-            if (got == 0)
-                break;
-            left -= got;
-            const std::size_t total = pending + got;
-            const std::size_t units = total / 2;
-            std::size_t room = 0;
-            char16_t* into = cutter.space(room);
-            (void)room;
-            source_detail::decodeUtf16(bytes.data(), units, big, into);
-            pending = total % 2;
-            if (pending)
-                bytes[0] = bytes[total - 1];
-            cutter.filled(units, onLine);
-            onChunk(got);
-        }
-        cutter.finish(onLine); // a last odd byte is dropped
-        return true;
+    while (!ended) {
+        const std::uint64_t left = stop - offset;
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(
+            left, std::min(chunkUnits * 2 - pending, chunkBytes - inChunk)));
+        if (wanted == 0)
+            break;
+        const std::size_t got = source.readAt(offset, bytes.data() + pending, wanted);
+        if (got == 0)
+            ended = true;
+        else
+            take(got);
     }
+    if (inChunk)
+        onChunk(inChunk);
+    if (!ended && offset == region.end)
+        return {kind, false, false};
+    if (!ended) {
+        const auto length = source.splittableLength();
+        if (!length || offset < *length)
+            return {kind, false, true};
     }
-    return true;
+    m_units.finish(onLine); // a last odd byte is dropped
+    return {kind, true, false};
 }

@@ -130,6 +130,20 @@ void RowWriter::appendUtf8Row(std::string_view bytes) {
     writeOutputRow(bytes);
 }
 
+void RowWriter::appendRows(const RowBatch& batch, std::size_t first, std::size_t last,
+                           std::int64_t firstLine) {
+    // No line numbers to keep: a row's bytes and its line end, with no call per row.
+    (void)firstLine;
+    const auto& rows = batch.rows();
+    for (std::size_t i = first; i < last; ++i) {
+        const RowBatch::Row& row = rows[i];
+        if (row.text == RowBatch::Text::Utf16)
+            appendUtf16Row(batch.units(row));
+        else
+            RowWriter::appendUtf8Row(batch.bytes(row));
+    }
+}
+
 void RowWriter::appendUtf16Row(std::u16string_view units) {
     m_scratch.resize(units.size() * CodePage::MaxOutputPerUnit);
     m_scratch.resize(CodePage::encodeUnits(units, m_scratch.data()));

@@ -90,6 +90,8 @@ public:
     void writeRow(const RowStore& store, qsizetype index);
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
+    void appendRows(const RowBatch& batch, std::size_t first, std::size_t last,
+                    std::int64_t firstLine) override;
 
     // Flushes everything written so far; false when some write failed.
     bool finish();
