@@ -51,8 +51,28 @@ extern char** environ;
 namespace {
 
 // Rows are counted, not kept: the engine's own cost is what is measured here.
+class CountingEncoder : public RowEncoder {
+public:
+    void beginPiece(const QString&, bool) override {}
+    void encode(const CutRow* rows, std::size_t count, EncodedRows& block) override {
+        std::uint64_t bytes = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += rows[i].length();
+        block.rows += count;
+        *block.words.grow(1) = bytes;
+    }
+};
+
 class CountingSink : public RowSink {
 public:
+    std::unique_ptr<RowEncoder> makeEncoder() const override {
+        return std::make_unique<CountingEncoder>();
+    }
+    void appendBlock(const EncodedRows& block, std::int64_t) override {
+        rows += block.rows;
+        for (std::size_t i = 0; i < block.words.size(); ++i)
+            bytesOut += block.words[i];
+    }
     void appendUtf8Row(std::string_view bytes) override {
         ++rows;
         bytesOut += bytes.size();

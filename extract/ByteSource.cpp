@@ -33,6 +33,9 @@ public:
         }
     }
     std::optional<std::uint64_t> splittableLength() const override { return m_length; }
+    // A plain file gives fewer bytes than asked only at its end: once at least as many as it had
+    // when opened were read, that is its end (a file that grew since is read on).
+    bool endsAtShortRead(std::uint64_t offset) const override { return offset >= m_length; }
 
 private:
     int m_fd;

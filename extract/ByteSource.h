@@ -24,6 +24,13 @@ public:
     // The length in bytes when the source may be read at any offset and so split into pieces;
     // nothing when it only streams.
     virtual std::optional<std::uint64_t> splittableLength() const = 0;
+
+    // True when a read that gave fewer bytes than asked, ending at `offset`, reached the end of
+    // the source: then no further read is needed to tell. A source that cannot tell says false.
+    virtual bool endsAtShortRead(std::uint64_t offset) const {
+        (void)offset;
+        return false;
+    }
 };
 
 // Opens the source of a listed path.
@@ -36,5 +43,6 @@ public:
     virtual std::unique_ptr<ByteSource> open(const QString& path) const = 0;
 };
 
-// Plain files: per file one open, one fstat, the reads to its end and one close, nothing else.
+// Plain files: per file one open, one fstat, the reads to its end and one close, nothing else;
+// a file no longer than one read takes one read.
 const SourceOpener& plainFiles();

@@ -117,7 +117,7 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
         progress.total = listedBytes(m_files);
     }
 
-    ExtractionPipeline pipeline(m_options);
+    ExtractionPipeline pipeline(m_results, m_options);
     CutAhead ahead(pipeline, pipeline.workers() * JobsAheadPerWorker);
     EntryId current = 0;
     int turns = 0;
@@ -183,20 +183,15 @@ void ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Command
         case JobEvent::Kind::Finished:
             return;
         case JobEvent::Kind::Rows: {
-            // Each failure stands where the cut met it, between the rows before and after.
-            const RowBatch& batch = *event.batch;
-            std::size_t from = 0;
-            for (const RowBatch::Failure& failure : batch.failures()) {
-                if (failure.beforeRow > from)
-                    m_results.appendRows(batch, from, failure.beforeRow, event.firstLine);
-                from = std::max(from, failure.beforeRow);
+            // A failure stands where the cut met it: after the rows of its block.
+            const EncodedRows& block = *event.block;
+            if (block.rows != 0)
+                m_results.appendBlock(block, event.lineBase);
+            for (const EncodedRows::Failure& failure : block.failuresAfter)
                 run.fail(failure.step, failure.description);
-            }
-            if (from < batch.rows().size())
-                m_results.appendRows(batch, from, batch.rows().size(), event.firstLine);
             if (services.progress) {
-                progress.done += qint64(batch.inputBytes);
-                if (batch.endsChunk)
+                progress.done += qint64(block.inputBytes);
+                if (block.endsChunk)
                     services.events.yield();
             }
             break;

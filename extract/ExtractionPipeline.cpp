@@ -1,17 +1,13 @@
 #include "extract/ExtractionPipeline.h"
 
-#include "extract/CodePage.h"
 #include "extract/RowSink.h"
 #include "platform/StepFailure.h"
 #include "support/ErrorText.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
-#include <deque>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -20,8 +16,8 @@ namespace {
 
 // The job was dropped, or the pipeline is stopping: the worker leaves it.
 struct Cancelled {};
-// A piece that waits for room gives its worker to an earlier piece that nobody cuts yet: waiting
-// for the delivery, which waits for that earlier piece, would never end. It is cut again later.
+// A piece that waits for room gives its worker to earlier work that nobody does yet: waiting for
+// the delivery, which waits for that earlier work, would never end. It is cut again later.
 struct Evicted {};
 
 JobEvent event(JobEvent::Kind kind) {
@@ -32,9 +28,12 @@ JobEvent event(JobEvent::Kind kind) {
 
 struct Piece {
     SourceRegion region;
-    std::deque<std::unique_ptr<RowBatch>> ready;
-    std::size_t queuedBytes = 0;
+    bool claimed = false; // a worker cuts it, or did
     bool done = false;
+    // Blocks cut, from readyHead on not yet delivered.
+    std::vector<std::unique_ptr<EncodedRows>> ready;
+    std::size_t readyHead = 0;
+    std::size_t queuedBytes = 0;
     bool sourceEnded = false; // the file ended inside it
     std::optional<QString> failure;
     std::int64_t lines = 0;
@@ -51,20 +50,22 @@ public:
     const ListedEntry entry;
     const FilePlan plan;
     const std::uint64_t serial;
+    auto key() const { return std::make_tuple(entry.id, serial); }
 
     // Under the pipeline's lock.
     bool cancelled = false;
-    bool opened = false; // its pieces are known, or that it has none
+    enum class Opening { Waiting, Busy, Done } opening = Opening::Waiting;
     std::optional<QString> openFailure;
-    std::shared_ptr<ByteSource> source;
+    std::shared_ptr<ByteSource> source; // until every piece is cut
     SourceKind kind = SourceKind::Missing;
-    std::vector<std::unique_ptr<Piece>> pieces;
+    std::vector<Piece> pieces;
+    std::size_t piecesLeft = 0;
 
     // The delivery's place in it.
     std::size_t deliverPiece = 0;
     std::int64_t lineBase = 0; // lines of the pieces delivered
     CutState left;
-    std::unique_ptr<RowBatch> current;
+    std::unique_ptr<EncodedRows> current;
     bool failureTold = false;
     bool finished = false;
 };
@@ -77,19 +78,23 @@ int PipelineOptions::workerCount() const {
 
 class ExtractionPipeline::Impl {
 public:
-    explicit Impl(const PipelineOptions& options)
+    Impl(const RowSink& receiver, const PipelineOptions& options)
         : m_options(options), m_opener(options.opener ? *options.opener : plainFiles()),
           m_workerCount(options.workerCount()) {
         m_threads.reserve(std::size_t(m_workerCount));
-        for (int i = 0; i < m_workerCount; ++i)
-            m_threads.emplace_back([this] { work(); });
+        for (int i = 0; i < m_workerCount; ++i) {
+            // Made here: a receiver need not make its encoders on other threads.
+            std::shared_ptr<RowEncoder> encoder = receiver.makeEncoder();
+            m_threads.emplace_back([this, encoder] { work(*encoder); });
+        }
     }
 
     ~Impl() {
         {
             const std::lock_guard lock(m_mutex);
             m_stopping = true;
-            m_tasks.clear();
+            for (const auto& job : m_jobs)
+                job->cancelled = true;
         }
         m_work.notify_all();
         m_room.notify_all();
@@ -100,8 +105,12 @@ public:
     std::shared_ptr<FileJob> start(const ListedEntry& entry, const FilePlan& plan) {
         const std::lock_guard lock(m_mutex);
         auto job = std::make_shared<FileJob>(entry, plan, ++m_serials);
-        m_tasks.insert(Task{job, OpenTask});
-        m_work.notify_one();
+        // In delivery order: mostly at the end, before the jobs cut ahead when cut again.
+        auto at = m_jobs.end();
+        while (at != m_jobs.begin() && job->key() < (*std::prev(at))->key())
+            --at;
+        m_jobs.insert(at, job);
+        workAdded();
         return job;
     }
 
@@ -118,8 +127,8 @@ public:
         for (;;) {
             if (job.finished || job.cancelled)
                 return event(JobEvent::Kind::Finished);
-            if (!job.opened) {
-                if (!waitUntil(lock, deadline))
+            if (job.opening != FileJob::Opening::Done) {
+                if (!waitForWorkers(lock, deadline))
                     return {};
                 continue;
             }
@@ -132,20 +141,23 @@ public:
                 finish(job);
                 return event(JobEvent::Kind::Finished);
             }
-            Piece& piece = *job.pieces[job.deliverPiece];
+            Piece& piece = job.pieces[job.deliverPiece];
             if (m_headJob != &job || m_headPiece != job.deliverPiece) {
                 m_headJob = &job;
                 m_headPiece = job.deliverPiece;
-                m_room.notify_all();
+                roomMade();
             }
-            if (!piece.ready.empty()) {
-                job.current = std::move(piece.ready.front());
-                piece.ready.pop_front();
+            if (piece.readyHead < piece.ready.size()) {
+                job.current = std::move(piece.ready[piece.readyHead++]);
+                if (piece.readyHead == piece.ready.size()) {
+                    piece.ready.clear();
+                    piece.readyHead = 0;
+                }
                 release(piece, *job.current);
-                m_room.notify_all();
+                roomMade();
                 JobEvent rows = event(JobEvent::Kind::Rows);
-                rows.batch = job.current.get();
-                rows.firstLine = job.lineBase + job.current->firstLine;
+                rows.block = job.current.get();
+                rows.lineBase = job.lineBase;
                 return rows;
             }
             if (piece.done) {
@@ -165,7 +177,7 @@ public:
                 }
                 continue;
             }
-            if (!waitUntil(lock, deadline))
+            if (!waitForWorkers(lock, deadline))
                 return {};
         }
     }
@@ -178,110 +190,164 @@ public:
     int workers() const { return m_workerCount; }
 
 private:
-    static constexpr int OpenTask = -1;
-
+    // What a worker does next: open a job's file (and cut its first piece), or cut a piece.
     struct Task {
         std::shared_ptr<FileJob> job;
-        int piece;
-        auto key() const { return std::make_tuple(job->entry.id, job->serial, piece); }
-        bool operator<(const Task& other) const { return key() < other.key(); }
+        std::size_t piece = 0;
+        bool open = false;
     };
 
-    // Writes what a worker cuts into batches and hands them over, waiting while too many wait.
-    class BatchWriter : public RowSink, public FailedSteps {
+    // Writes what a worker cuts into blocks and hands them over, waiting while too many wait.
+    class PieceWriter : public BlockOwner, public FailedSteps {
     public:
-        BatchWriter(Impl& pipeline, FileJob& job, Piece& piece, int index)
-            : m_pipeline(pipeline), m_job(job), m_piece(piece), m_index(index) {
+        PieceWriter(Impl& pipeline, FileJob& job, std::size_t index)
+            : m_pipeline(pipeline), m_job(job), m_piece(job.pieces[index]), m_index(index) {
             const std::lock_guard lock(m_pipeline.m_mutex);
-            m_batch = m_pipeline.spareBatch();
+            m_block = m_pipeline.spareBlock();
         }
+        ~PieceWriter() override {
+            if (m_block) {
+                const std::lock_guard lock(m_pipeline.m_mutex);
+                m_pipeline.recycle(std::move(m_block));
+            }
+        }
+        PieceWriter(const PieceWriter&) = delete;
+        PieceWriter& operator=(const PieceWriter&) = delete;
 
-        void appendUtf8Row(std::string_view bytes) override {
-            m_batch->addBytes(bytes, line());
-            if (m_batch->isFull())
-                handOver(true);
-        }
-        void appendUtf16Row(std::u16string_view units) override {
-            m_batch->addUnits(units, line());
-            if (m_batch->isFull())
-                handOver(true);
-        }
+        void setRows(RowCollector& rows) { m_rows = &rows; }
+
+        EncodedRows& block() override { return *m_block; }
+        void blockFull() override { handOver(true); }
         void fail(int step, const QString& description) override {
-            m_batch->addFailure(step, description);
+            // The rows before it go first, in a block of their own.
+            m_rows->settle();
+            m_block->failuresAfter.push_back({step, description});
+            handOver(true);
         }
-
         void chunkEnds(std::size_t bytes) {
-            m_batch->inputBytes += bytes;
-            m_batch->endsChunk = true;
+            m_block->inputBytes += bytes;
+            m_block->endsChunk = true;
             handOver(true);
         }
         // What is left once the piece is cut: handed over without waiting.
         void finish() {
-            if (!m_batch->rows().empty() || !m_batch->failures().empty() ||
-                m_batch->inputBytes != 0)
+            if (m_block->holdsAnything())
                 handOver(false);
         }
 
     private:
-        std::uint32_t line() const { return std::uint32_t(sourceLine() - m_batch->firstLine); }
-
         void handOver(bool mayWait) {
+            if (m_rows)
+                m_rows->settle();
             std::unique_lock lock(m_pipeline.m_mutex);
             if (m_job.cancelled || m_pipeline.m_stopping)
                 throw Cancelled{};
-            const std::size_t bytes = m_batch->memoryUsed();
+            const std::size_t bytes = m_block->memoryUsed();
             m_piece.queuedBytes += bytes;
             m_pipeline.m_queuedBytes += bytes;
-            m_piece.ready.push_back(std::move(m_batch));
-            m_pipeline.m_ready.notify_all();
+            m_piece.ready.push_back(std::move(m_block));
+            m_pipeline.rowsReady();
+            m_block = m_pipeline.spareBlock();
+            if (m_rows)
+                m_rows->blockChanged();
             if (mayWait)
-                m_pipeline.waitForRoom(lock, m_job, m_piece, m_index);
-            m_batch = m_pipeline.spareBatch();
-            m_batch->firstLine = std::max<std::int64_t>(sourceLine(), 1);
+                m_pipeline.waitForRoom(lock, m_job, m_index);
         }
 
         Impl& m_pipeline;
         FileJob& m_job;
         Piece& m_piece;
-        int m_index;
-        std::unique_ptr<RowBatch> m_batch;
+        std::size_t m_index;
+        RowCollector* m_rows = nullptr;
+        std::unique_ptr<EncodedRows> m_block;
     };
 
-    void work() {
+    void work(RowEncoder& encoder) {
         SourceReader reader;
+        std::unique_ptr<RowCollector> rows;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_work.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-            if (m_stopping)
-                return;
-            const Task task = *m_tasks.begin();
-            m_tasks.erase(m_tasks.begin());
-            if (task.job->cancelled)
-                continue;
+            std::optional<Task> task;
+            for (;;) {
+                if (m_stopping)
+                    return;
+                task = takeTask();
+                if (task)
+                    break;
+                ++m_idleWorkers;
+                m_work.wait(lock);
+                --m_idleWorkers;
+            }
             lock.unlock();
             try {
-                if (task.piece == OpenTask)
-                    open(task.job, reader);
+                if (task->open)
+                    open(*task->job, reader, encoder, rows);
                 else
-                    cutPiece(task.job, task.piece, reader);
+                    cutPiece(*task->job, task->piece, reader, encoder, rows);
             } catch (const Cancelled&) {
+                if (rows)
+                    rows->discard();
             } catch (const Evicted&) {
+                if (rows)
+                    rows->discard();
                 const std::lock_guard relock(m_mutex);
-                reset(*task.job->pieces[std::size_t(task.piece)]);
-                if (!task.job->cancelled)
-                    m_tasks.insert(task);
+                reset(task->job->pieces[task->piece]);
+                task->job->pieces[task->piece].claimed = false;
+                workAdded();
             }
             lock.lock();
         }
     }
 
-    void open(const std::shared_ptr<FileJob>& job, SourceReader& reader) {
+    // The earliest work nobody does yet, claimed; nothing when there is none.
+    std::optional<Task> takeTask() {
+        for (const auto& job : m_jobs) {
+            if (job->cancelled)
+                continue;
+            if (job->opening == FileJob::Opening::Waiting) {
+                job->opening = FileJob::Opening::Busy;
+                return Task{job, 0, true};
+            }
+            if (job->opening != FileJob::Opening::Done)
+                continue;
+            for (std::size_t i = 0; i < job->pieces.size(); ++i)
+                if (!job->pieces[i].claimed) {
+                    job->pieces[i].claimed = true;
+                    return Task{job, i, false};
+                }
+        }
+        return std::nullopt;
+    }
+
+    // True when work that comes before piece `index` of `job` in delivery order waits for a
+    // worker.
+    bool earlierWorkWaits(const FileJob& job, std::size_t index) const {
+        for (const auto& other : m_jobs) {
+            if (other.get() == &job) {
+                for (std::size_t i = 0; i < index; ++i)
+                    if (!job.pieces[i].claimed)
+                        return true;
+                return false;
+            }
+            if (other->cancelled)
+                continue;
+            if (other->opening == FileJob::Opening::Waiting)
+                return true;
+            for (const Piece& piece : other->pieces)
+                if (!piece.claimed)
+                    return true;
+        }
+        return false;
+    }
+
+    void open(FileJob& job, SourceReader& reader, RowEncoder& encoder,
+              std::unique_ptr<RowCollector>& rows) {
         std::shared_ptr<ByteSource> source;
         SourceKind kind = SourceKind::Missing;
-        std::vector<std::unique_ptr<Piece>> pieces;
+        std::vector<Piece> pieces;
         std::optional<QString> failed;
         try {
-            source = m_opener.open(job->entry.path);
+            source = m_opener.open(job.entry.path);
             if (source)
                 pieces = split(*source, kind);
         } catch (const StepFailure& failure) {
@@ -291,116 +357,124 @@ private:
         }
         {
             const std::lock_guard lock(m_mutex);
-            job->source = std::move(source);
-            job->kind = kind;
-            job->pieces = std::move(pieces);
-            job->openFailure = failed;
-            job->opened = true;
-            if (!job->cancelled)
-                for (std::size_t i = 1; i < job->pieces.size(); ++i)
-                    m_tasks.insert(Task{job, int(i)});
-            m_ready.notify_all();
-            m_work.notify_all();
-            if (job->cancelled || job->pieces.empty())
+            job.kind = kind;
+            job.pieces = std::move(pieces);
+            job.piecesLeft = job.pieces.size();
+            job.source = job.piecesLeft ? std::move(source) : nullptr;
+            job.openFailure = failed;
+            job.opening = FileJob::Opening::Done;
+            rowsReady();
+            if (job.cancelled || job.pieces.empty())
                 return;
+            job.pieces[0].claimed = true;
+            if (job.pieces.size() > 1)
+                workAdded();
         }
-        cutPiece(job, 0, reader);
+        cutPiece(job, 0, reader, encoder, rows);
     }
 
-    // The pieces of a source, each beginning right after a line feed; the last reads on to the
-    // source's end. One piece for a source that only streams, or is small.
-    std::vector<std::unique_ptr<Piece>> split(ByteSource& source, SourceKind& kind) {
-        std::vector<std::unique_ptr<Piece>> pieces;
+    // The pieces of a source: one for a source that only streams, or is small, or when one
+    // worker cuts everything; else one from each multiple of the piece size.
+    std::vector<Piece> split(ByteSource& source, SourceKind& kind) {
+        std::vector<Piece> pieces;
         const auto length = source.splittableLength();
-        const std::uint64_t size = m_options.pieceBytes ? m_options.pieceBytes : 1;
-        std::vector<std::uint64_t> starts{0};
+        const std::uint64_t size = std::max<std::uint64_t>(m_options.pieceBytes, 2) / 2 * 2;
+        std::uint64_t count = 1;
         if (length && m_workerCount > 1 && *length >= 2 * size) {
             char head[2] = {0, 0};
             const std::size_t got = source.readAt(0, head, 2);
             kind = kindOf(std::string_view(head, got));
-            const bool wide = kind != SourceKind::CodePage;
-            const std::uint64_t step = wide ? (size + 1) / 2 * 2 : size;
-            for (std::uint64_t nominal = step; nominal < *length; nominal += step) {
-                const auto start =
-                    lineStartAtOrAfter(source, std::max(nominal, starts.back()), kind);
-                if (!start || *start >= *length)
-                    break;
-                if (*start > starts.back())
-                    starts.push_back(*start);
-            }
+            if (kind == SourceKind::CodePage || kind == SourceKind::Utf16LittleEndian ||
+                kind == SourceKind::Utf16BigEndian)
+                count = (*length + size - 1) / size;
+            else
+                kind = SourceKind::Missing;
         }
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            auto piece = std::make_unique<Piece>();
-            piece->region.begin = starts[i];
-            piece->region.end = i + 1 < starts.size() ? starts[i + 1] : NoByteLimit;
-            piece->region.lineFeedBefore = i > 0;
-            pieces.push_back(std::move(piece));
+        pieces.resize(std::size_t(count));
+        for (std::uint64_t i = 0; i < count; ++i) {
+            pieces[i].region.begin = i * size;
+            pieces[i].region.end = i + 1 < count ? (i + 1) * size : NoByteLimit;
         }
         return pieces;
     }
 
-    // The offset just after the first line feed at or after `from` (a unit's offset in UTF-16),
-    // or nothing when the source ends first.
-    static std::optional<std::uint64_t> lineStartAtOrAfter(ByteSource& source, std::uint64_t from,
-                                                           SourceKind kind) {
-        std::vector<char> window(std::size_t(64) << 10);
-        const bool wide = kind != SourceKind::CodePage;
-        const char lineFeed[2] = {kind == SourceKind::Utf16BigEndian ? '\0' : '\n',
-                                  kind == SourceKind::Utf16BigEndian ? '\n' : '\0'};
-        for (;;) {
-            const std::size_t got = source.readAt(from, window.data(), window.size());
-            if (got == 0 || (wide && got < 2))
-                return std::nullopt;
-            if (!wide) {
-                if (const void* at = std::memchr(window.data(), '\n', got))
-                    return from + std::uint64_t(static_cast<const char*>(at) - window.data()) + 1;
-            } else {
-                for (std::size_t i = 0; i + 1 < got; i += 2)
-                    if (window[i] == lineFeed[0] && window[i + 1] == lineFeed[1])
-                        return from + i + 2;
-            }
-            from += wide ? got / 2 * 2 : got;
+    void cutPiece(FileJob& job, std::size_t index, SourceReader& reader, RowEncoder& encoder,
+                  std::unique_ptr<RowCollector>& rows) {
+        std::shared_ptr<ByteSource> source;
+        {
+            const std::lock_guard lock(m_mutex);
+            if (job.cancelled)
+                throw Cancelled{};
+            source = job.source;
         }
-    }
-
-    void cutPiece(const std::shared_ptr<FileJob>& job, int index, SourceReader& reader) {
-        Piece& piece = *job->pieces[std::size_t(index)];
-        BatchWriter writer(*this, *job, piece, index);
+        PieceWriter writer(*this, job, index);
+        if (!rows)
+            rows = std::make_unique<RowCollector>(encoder, writer);
+        rows->retarget(writer);
+        writer.setRows(*rows);
+        encoder.beginPiece(job.entry.path, index == 0);
+        Piece& piece = job.pieces[index];
         const RegionCut cut = cutRegion(
-            *job->source, job->kind, piece.region, job->plan, writer, writer, reader,
+            *source, job.kind, piece.region, job.plan, *rows, writer, reader,
             [&writer](std::size_t bytes) { writer.chunkEnds(bytes); }, m_options.chunkBytes,
             m_options.readBytes);
         writer.finish();
+        std::shared_ptr<ByteSource> last;
         const std::lock_guard lock(m_mutex);
         piece.done = true;
         piece.sourceEnded = cut.read.sourceEnded;
         piece.failure = cut.failure;
         piece.lines = cut.lines;
         piece.state = cut.state;
-        m_ready.notify_all();
+        // The file is closed once its last piece is cut (here, outside the lock).
+        if (--job.piecesLeft == 0)
+            last = std::move(job.source);
+        rowsReady();
     }
 
-    // Waits, with the lock held, until the batches of the piece may grow again: the piece the
+    // Waits, with the lock held, until the blocks of the piece may grow again: the piece the
     // delivery takes its rows from has a share of its own, every other waits while all that
     // waits for the delivery is over the budget.
-    void waitForRoom(std::unique_lock<std::mutex>& lock, FileJob& job, Piece& piece, int index) {
-        const auto myKey = std::make_tuple(job.entry.id, job.serial, index);
+    void waitForRoom(std::unique_lock<std::mutex>& lock, FileJob& job, std::size_t index) {
+        Piece& piece = job.pieces[index];
         for (;;) {
             if (job.cancelled || m_stopping)
                 throw Cancelled{};
-            const bool head = m_headJob == &job && m_headPiece == std::size_t(index);
+            const bool head = m_headJob == &job && m_headPiece == index;
             if (head ? piece.queuedBytes <= m_options.bufferBytes / 2
                      : m_queuedBytes <= m_options.bufferBytes)
                 return;
-            if (!head && !m_tasks.empty() && m_tasks.begin()->key() < myKey)
+            if (!head && earlierWorkWaits(job, index))
                 throw Evicted{};
+            ++m_waitingForRoom;
             m_room.wait(lock);
+            --m_waitingForRoom;
         }
     }
 
-    bool waitUntil(std::unique_lock<std::mutex>& lock,
-                   std::chrono::steady_clock::time_point deadline) {
-        return m_ready.wait_until(lock, deadline) != std::cv_status::timeout;
+    bool waitForWorkers(std::unique_lock<std::mutex>& lock,
+                        std::chrono::steady_clock::time_point deadline) {
+        m_deliveryWaits = true;
+        const bool woken = m_ready.wait_until(lock, deadline) != std::cv_status::timeout;
+        m_deliveryWaits = false;
+        return woken;
+    }
+
+    // Under the lock: tell whoever waits.
+    void rowsReady() {
+        if (m_deliveryWaits)
+            m_ready.notify_one();
+    }
+    void roomMade() {
+        if (m_waitingForRoom)
+            m_room.notify_all();
+    }
+    // Also a worker that waits for room is told: the new work may come before its own, which it
+    // then gives way to.
+    void workAdded() {
+        if (m_idleWorkers)
+            m_work.notify_all();
+        roomMade();
     }
 
     JobEvent failure(const FileJob& job, const QString& description) const {
@@ -410,18 +484,21 @@ private:
         return failed;
     }
 
-    void release(Piece& piece, const RowBatch& batch) {
-        const std::size_t bytes = batch.memoryUsed();
+    void release(Piece& piece, const EncodedRows& block) {
+        const std::size_t bytes = block.memoryUsed();
         piece.queuedBytes -= std::min(bytes, piece.queuedBytes);
         m_queuedBytes -= std::min(bytes, m_queuedBytes);
     }
 
     void reset(Piece& piece) {
-        for (const auto& batch : piece.ready)
-            release(piece, *batch);
+        for (std::size_t i = piece.readyHead; i < piece.ready.size(); ++i) {
+            release(piece, *piece.ready[i]);
+            recycle(std::move(piece.ready[i]));
+        }
         piece.ready.clear();
+        piece.readyHead = 0;
         piece.queuedBytes = 0;
-        m_room.notify_all();
+        roomMade();
     }
 
     // The delivery is done with the job: what is left of it goes.
@@ -432,28 +509,27 @@ private:
 
     void drop(FileJob& job) {
         job.cancelled = true;
-        for (auto& piece : job.pieces)
-            reset(*piece);
-        for (auto task = m_tasks.begin(); task != m_tasks.end();)
-            task = task->job.get() == &job ? m_tasks.erase(task) : std::next(task);
+        for (Piece& piece : job.pieces)
+            reset(piece);
+        std::erase_if(m_jobs, [&](const std::shared_ptr<FileJob>& j) { return j.get() == &job; });
         if (m_headJob == &job)
             m_headJob = nullptr;
-        m_room.notify_all();
+        roomMade();
     }
 
-    std::unique_ptr<RowBatch> spareBatch() {
+    std::unique_ptr<EncodedRows> spareBlock() {
         if (m_spare.empty())
-            return std::make_unique<RowBatch>();
-        std::unique_ptr<RowBatch> batch = std::move(m_spare.back());
+            return std::make_unique<EncodedRows>();
+        std::unique_ptr<EncodedRows> block = std::move(m_spare.back());
         m_spare.pop_back();
-        return batch;
+        return block;
     }
 
-    void recycle(std::unique_ptr<RowBatch> batch) {
-        // A batch grown large by some odd chunk is not kept for the next.
-        if (m_spare.size() < 64 && batch->memoryUsed() <= (std::size_t(4) << 20)) {
-            batch->clear();
-            m_spare.push_back(std::move(batch));
+    void recycle(std::unique_ptr<EncodedRows> block) {
+        // A block grown large by some odd line is not kept for the next.
+        if (block && m_spare.size() < 64 && block->memoryUsed() <= 4 * EncodedRows::FullBytes) {
+            block->clear();
+            m_spare.push_back(std::move(block));
         }
     }
 
@@ -462,21 +538,25 @@ private:
     const int m_workerCount;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_work;  // a task was added, or the pipeline stops
-    std::condition_variable m_ready; // a batch, a piece's end or a job's pieces are there
-    std::condition_variable m_room;  // batches were delivered or dropped
-    std::set<Task> m_tasks;
+    std::condition_variable m_work;  // work was added, or the pipeline stops
+    std::condition_variable m_ready; // a block, a piece's end or a job's pieces are there
+    std::condition_variable m_room;  // blocks were delivered or dropped
+    // The jobs not yet delivered, in delivery order.
+    std::vector<std::shared_ptr<FileJob>> m_jobs;
+    int m_idleWorkers = 0;
+    int m_waitingForRoom = 0;
+    bool m_deliveryWaits = false;
     std::size_t m_queuedBytes = 0;
     const FileJob* m_headJob = nullptr;
     std::size_t m_headPiece = 0;
-    std::vector<std::unique_ptr<RowBatch>> m_spare;
+    std::vector<std::unique_ptr<EncodedRows>> m_spare;
     std::uint64_t m_serials = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
 
-ExtractionPipeline::ExtractionPipeline(const PipelineOptions& options)
-    : m_impl(std::make_unique<Impl>(options)) {}
+ExtractionPipeline::ExtractionPipeline(const RowSink& receiver, const PipelineOptions& options)
+    : m_impl(std::make_unique<Impl>(receiver, options)) {}
 
 ExtractionPipeline::~ExtractionPipeline() = default;
 

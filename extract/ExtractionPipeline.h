@@ -2,7 +2,7 @@
 
 #include "extract/ByteSource.h"
 #include "extract/LineExtraction.h"
-#include "extract/RowBatch.h"
+#include "extract/RowEncoder.h"
 #include "extract/RunInputs.h"
 
 #include <QString>
@@ -12,18 +12,22 @@
 #include <cstdint>
 #include <memory>
 
+class RowSink;
+
 // How a run's files are cut: by workers on threads of their own, each file (and each piece of a
-// large one, split at line ends) into batches of rows that wait, in bounded number, for the one
-// thread that delivers them in list and line order.
+// large one) into blocks of rows in the receiver's own form, which wait, in bounded number, for
+// the one thread that delivers them in list and line order.
 struct PipelineOptions {
     int threads = 0; // workers; 0: one per processor core
     std::size_t readBytes = SourceReadBytes;
     std::size_t chunkBytes = SourceChunkBytes;
-    // A plain file of at least twice this many bytes is cut in pieces of about this size.
-    std::uint64_t pieceBytes = std::uint64_t(16) << 20;
-    // The rows waiting for the delivery take about this much memory at most, besides the batch
+    // A plain file of more than twice this many bytes is cut in pieces of about this size, each
+    // from the first line that starts in it to the end of the last one. Small enough that a piece
+    // cut ahead of the delivery fits the budget below.
+    std::uint64_t pieceBytes = std::uint64_t(8) << 20;
+    // The blocks waiting for the delivery take about this much memory at most, besides the block
     // each worker fills.
-    std::size_t bufferBytes = std::size_t(8) << 20;
+    std::size_t bufferBytes = std::size_t(24) << 20;
     const SourceOpener* opener = nullptr; // null: plain files
 
     // The number of workers `threads` asks for.
@@ -37,20 +41,21 @@ class FileJob;
 struct JobEvent {
     enum class Kind {
         NotYet,   // nothing new within the time given
-        Rows,     // `batch`, its lines counted from `firstLine`
+        Rows,     // `block`, whose piece begins after `lineBase` lines of the file
         Failure,  // the file could not be read on: `step`, `description`; Finished follows
         Finished, // every row of the file was delivered
     };
     Kind kind = Kind::NotYet;
-    const RowBatch* batch = nullptr;
-    std::int64_t firstLine = 0;
+    const EncodedRows* block = nullptr;
+    std::int64_t lineBase = 0;
     int step = 0;
     QString description;
 };
 
 class ExtractionPipeline {
 public:
-    explicit ExtractionPipeline(const PipelineOptions& options = {});
+    // Rows are encoded by `receiver`'s encoders (one per worker) for it to take.
+    ExtractionPipeline(const RowSink& receiver, const PipelineOptions& options = {});
     // Stops every job and waits for the workers.
     ~ExtractionPipeline();
     ExtractionPipeline(const ExtractionPipeline&) = delete;
@@ -65,7 +70,7 @@ public:
     EntryId entryOf(const FileJob& job) const;
     const FilePlan& planOf(const FileJob& job) const;
 
-    // What comes next of `job`, waiting up to `wait` for it; the batch of a Rows event stays
+    // What comes next of `job`, waiting up to `wait` for it; the block of a Rows event stays
     // valid until the next call. Only one thread delivers.
     JobEvent next(FileJob& job, std::chrono::milliseconds wait);
     // After Finished: the start and end values as the file's cut left them.

@@ -251,17 +251,15 @@ template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
     return text.substr(b, e - b);
 }
 
-template <class Unit> void appendRow(RowSink& sink, View<Unit> row) {
-    if constexpr (sizeof(Unit) == 1)
-        sink.appendUtf8Row(row);
-    else
-        sink.appendUtf16Row(row);
+template <class Unit>
+[[gnu::always_inline]] inline void appendRow(RowCollector& rows, View<Unit> row) {
+    rows.add(row);
 }
-void appendRow(RowSink& sink, const Utf8Piece& row) {
+void appendRow(RowCollector& rows, const Utf8Piece& row) {
     if (row.decoded)
-        sink.appendUtf16Row(row.units);
+        rows.add(row.units);
     else
-        sink.appendUtf8Row(row.bytes);
+        rows.add(row.bytes);
 }
 
 template <class Unit> bool isEmpty(View<Unit> row) {
@@ -320,18 +318,40 @@ template <class Line> auto piece(Line& line, std::int64_t s, std::int64_t n) {
 class PositionCutter {
 public:
     PositionCutter(PositionCase which, const ExtractionSettings& settings, CutState& state,
-                   RowSink& sink, FailedSteps& failures)
+                   RowCollector& sink, FailedSteps& failures)
         : m_case(which), m_state(state), m_sink(sink), m_failures(failures),
           m_startNumber(wholeValue(settings.startNumber)),
           m_endNumber(wholeValue(settings.endNumber)), m_startMarker(settings.startMarker),
-          m_endMarker(settings.endMarker) {}
+          m_endMarker(settings.endMarker) {
+        // Both numbers fixed and sound: a line's first S - 1 + E bytes are all its rule reads.
+        m_fixedNumbers = which == PositionCase::NumberNumber && m_startNumber.ok &&
+                         m_endNumber.ok && m_startNumber.value >= 1 && m_endNumber.value >= 0;
+        if (m_fixedNumbers)
+            m_readBytes = std::size_t(m_startNumber.value) - 1 + std::size_t(m_endNumber.value);
+    }
 
     // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
     // mark.
     void operator()(std::string_view bytes, bool firstOfFile) {
         m_firstOfFile = firstOfFile;
-        // Most lines are ASCII: there a byte is a unit, as it always was.
-        if (CodePage::isAscii(bytes)) {
+        // Most lines are ASCII: there a byte is a unit, as it always was. Only the bytes the rule
+        // reads need to be.
+        const bool ascii =
+            CodePage::isAscii(std::string_view(bytes.data(), std::min(bytes.size(), m_readBytes)));
+        if (m_fixedNumbers && ascii) {
+            // numberNumber() on such a line, step by step, without its questions: no byte
+            // order mark (it is not ASCII), no failure.
+            const auto E = std::size_t(m_endNumber.value);
+            m_state.setE(m_endNumber.value);
+            if (bytes.size() < E)
+                return;
+            m_state.setS(m_startNumber.value);
+            const auto from = std::size_t(m_startNumber.value) - 1;
+            if (from < bytes.size() && E != 0)
+                m_sink.add(std::string_view(bytes.data() + from, std::min(E, bytes.size() - from)));
+            return;
+        }
+        if (ascii) {
             UnitLine<char> line(bytes);
             cut(line);
             return;
@@ -484,20 +504,23 @@ private:
 
     PositionCase m_case;
     CutState& m_state;
-    RowSink& m_sink;
+    RowCollector& m_sink;
     FileFailures m_failures;
     const WholeNumber m_startNumber;
     const WholeNumber m_endNumber;
     const Needle m_startMarker;
     const Needle m_endMarker;
     bool m_firstOfFile = false;
+    // The bytes from a line's start that its rule may read; all of them unless known.
+    std::size_t m_readBytes = std::string_view::npos;
+    bool m_fixedNumbers = false;
     std::u16string m_wide;
     std::u16string m_pieceUnits;
 };
 
 class DelimiterCutter {
 public:
-    DelimiterCutter(const QString& separator, RowSink& sink)
+    DelimiterCutter(const QString& separator, RowCollector& sink)
         : m_separator(separator), m_sink(sink) {}
 
     // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
@@ -546,7 +569,7 @@ private:
     template <class Unit> void field(View<Unit> line, std::size_t start, std::size_t end) {
         if (end <= start)
             return;
-        View<Unit> text = line.substr(start, end - start);
+        View<Unit> text(line.data() + start, end - start);
         if (start == 0 && m_firstOfFile)
             text = withoutMark(text);
         // Most fields have no space at either end.
@@ -646,7 +669,7 @@ private:
     }
 
     Needle m_separator;
-    RowSink& m_sink;
+    RowCollector& m_sink;
     bool m_firstOfFile = false;
     std::u16string m_wide;
 };
@@ -700,7 +723,7 @@ int readStepOf(PositionCase which) {
 
 // The cutter of a plan: by position or by delimiter, or none for a plan that cuts nothing.
 struct PlanCutter {
-    PlanCutter(const FilePlan& plan, RowSink& sink, FailedSteps& failures) {
+    PlanCutter(const FilePlan& plan, RowCollector& sink, FailedSteps& failures) {
         state.S = plan.S;
         state.E = plan.E;
         if (plan.settings.method == ExtractionMethod::ByPosition) {
@@ -720,16 +743,6 @@ struct PlanCutter {
     CutState state;
     std::optional<PositionCutter> position;
     std::optional<DelimiterCutter> delimiter;
-};
-
-// Failures reported through a command's run, as they are met.
-class RunFailures : public FailedSteps {
-public:
-    explicit RunFailures(CommandRun& run) : m_run(run) {}
-    void fail(int step, const QString& description) override { m_run.fail(step, description); }
-
-private:
-    CommandRun& m_run;
 };
 
 } // namespace
@@ -783,50 +796,118 @@ void CutState::follow(const CutState& later) {
         setE(later.E);
 }
 
+namespace {
+
+// The lines of a region, numbered, to the plan's cutter; the rows it finds stay views into the
+// reader's buffer until the buffer moves on.
+template <class Cutter> struct NumberedLines {
+    Cutter& cutter;
+    RowCollector& rows;
+    std::int64_t& lines;
+    bool firstOfFile;
+
+    template <class Line> void operator()(Line line) {
+        rows.setLine(++lines);
+        cutter(line, firstOfFile && lines == 1);
+    }
+    void lend(const void* buffer, std::size_t bytes) { rows.setStable(buffer, bytes); }
+    void takeBack() {
+        rows.flush();
+        rows.setStable(nullptr, 0);
+    }
+};
+
+} // namespace
+
 RegionCut cutRegion(ByteSource& source, SourceKind kind, const SourceRegion& region,
-                    const FilePlan& plan, RowSink& sink, FailedSteps& failures,
+                    const FilePlan& plan, RowCollector& rows, FailedSteps& failures,
                     SourceReader& reader, const std::function<void(std::size_t)>& onChunk,
                     std::size_t chunkBytes, std::size_t readBytes) {
-    PlanCutter cutter(plan, sink, failures);
+    PlanCutter cutter(plan, rows, failures);
     RegionCut result;
     // Each row carries the number of its line in the region (a line handed out again decoded is
     // still one line).
-    std::int64_t& lines = result.lines;
-    const bool firstOfFile = region.begin == 0;
-    auto numbered = [&](auto line) {
-        sink.setSourceLine(++lines);
-        cutter.cut(line, firstOfFile && lines == 1);
-    };
     auto chunkDone = [&](std::size_t bytes) {
         if (onChunk)
             onChunk(bytes);
     };
+    auto readWith = [&](auto& method) {
+        NumberedLines<std::remove_reference_t<decltype(method)>> numbered{
+            method, rows, result.lines, region.begin == 0};
+        return reader.read(source, kind, region, numbered, chunkDone, chunkBytes, readBytes);
+    };
+    // A plan that cuts nothing still reads the file: its failures and its lines count.
+    auto nothing = [](auto, bool) {};
     try {
-        result.read = reader.read(source, kind, region, numbered, chunkDone, chunkBytes, readBytes);
+        if (cutter.position)
+            result.read = readWith(*cutter.position);
+        else if (cutter.delimiter)
+            result.read = readWith(*cutter.delimiter);
+        else
+            result.read = readWith(nothing);
     } catch (const StepFailure& failure) {
         result.failure = failure.description;
     } catch (const std::bad_alloc&) {
         result.failure = ErrorText::OutOfMemory;
     }
+    rows.flush();
+    rows.setStable(nullptr, 0);
     result.state = cutter.state;
     return result;
 }
 
 namespace {
 
+// Rows cut on the calling thread go to their receiver block by block; a failed step is reported
+// once the rows before it are there.
+class DirectDelivery : public BlockOwner, public FailedSteps {
+public:
+    DirectDelivery(RowSink& sink, CommandRun& run, const QString& path)
+        : m_sink(sink), m_run(run), m_encoder(sink.makeEncoder()),
+          m_rows(std::make_unique<RowCollector>(*m_encoder, *this)) {
+        m_encoder->beginPiece(path, true);
+    }
+    RowCollector& rows() { return *m_rows; }
+
+    EncodedRows& block() override { return m_block; }
+    void blockFull() override {
+        deliver();
+        m_rows->blockChanged();
+    }
+    void fail(int step, const QString& description) override {
+        deliver();
+        m_run.fail(step, description);
+    }
+    void deliver() {
+        m_rows->settle();
+        if (m_block.rows != 0)
+            m_sink.appendBlock(m_block, 0);
+        m_block.clear();
+    }
+
+private:
+    RowSink& m_sink;
+    CommandRun& m_run;
+    std::unique_ptr<RowEncoder> m_encoder;
+    EncodedRows m_block;
+    std::unique_ptr<RowCollector> m_rows;
+};
+
 void cutWholeFile(const QString& path, const std::optional<FilePlan>& plan,
                   ExtractionRunState& state, RowSink& sink, CommandRun& run,
                   std::size_t chunkBytes) {
     if (!plan)
         return;
-    RunFailures failures(run);
     try {
         const std::unique_ptr<ByteSource> source = plainFiles().open(path);
         if (!source)
             return;
+        DirectDelivery delivery(sink, run, path);
         SourceReader reader;
-        const RegionCut cut = cutRegion(*source, SourceKind::Missing, SourceRegion{}, *plan, sink,
-                                        failures, reader, {}, chunkBytes, chunkBytes);
+        const RegionCut cut =
+            cutRegion(*source, SourceKind::Missing, SourceRegion{}, *plan, delivery.rows(),
+                      delivery, reader, {}, chunkBytes, chunkBytes);
+        delivery.deliver();
         carryState(cut.state, state);
         if (cut.failure)
             run.fail(plan->readStep, *cut.failure);
@@ -856,16 +937,24 @@ void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
 }
 
 struct SnapshotCutter::Impl {
-    Impl(const ExtractionSettings& settings, RowSink& sink, CommandRun& run) : failures(run) {
+    Impl(const ExtractionSettings& settings, RowSink& sink, CommandRun& run)
+        : delivery(sink, run, QString()) {
         ExtractionRunState state;
         if (auto plan = planFile(settings, state)) {
             // The preview cuts from the run's start: no value comes from a file before.
-            cutter.emplace(*plan, sink, failures);
+            cutter.emplace(*plan, delivery.rows(), delivery);
         }
     }
-    RunFailures failures;
+    template <class Line> void cut(Line line) {
+        if (!cutter)
+            return;
+        delivery.rows().setLine(++lines);
+        cutter->cut(line, lines == 1);
+        delivery.deliver();
+    }
+    DirectDelivery delivery;
     std::optional<PlanCutter> cutter;
-    bool first = true;
+    std::int64_t lines = 0;
 };
 
 SnapshotCutter::SnapshotCutter(const ExtractionSettings& settings, RowSink& sink, CommandRun& run)
@@ -874,11 +963,9 @@ SnapshotCutter::SnapshotCutter(const ExtractionSettings& settings, RowSink& sink
 SnapshotCutter::~SnapshotCutter() = default;
 
 void SnapshotCutter::cut(std::string_view bytes) {
-    if (m_impl->cutter)
-        m_impl->cutter->cut(bytes, std::exchange(m_impl->first, false));
+    m_impl->cut(bytes);
 }
 
 void SnapshotCutter::cut(std::u16string_view units) {
-    if (m_impl->cutter)
-        m_impl->cutter->cut(units, std::exchange(m_impl->first, false));
+    m_impl->cut(units);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 class CommandRun;
+class RowCollector;
 class RowSink;
 
 // Where the cutters say that a numbered step failed (extract/Steps.h), in the order they meet
@@ -83,12 +84,12 @@ struct RegionCut {
 };
 
 // Reads `region` of `source` (of `kind`, or Missing for a region that begins the source) and
-// cuts its lines with `plan`: rows to `sink`, each after sink.setSourceLine(its line in the
-// region, 1 for the first), failures to `failures`. A region that begins the file starts with
-// its first line, whose byte order mark is no part of a row. After each chunk's rows,
-// onChunk(bytes) runs; what it throws ends the cut there.
+// cuts its lines with `plan`: rows to `rows`, each at its line in the region (1 for the first),
+// failures to `failures`; every row is encoded by the time it returns. A region that begins the
+// file starts with its first line, whose byte order mark is no part of a row. After each chunk's
+// rows, onChunk(bytes) runs; what it throws ends the cut there.
 RegionCut cutRegion(ByteSource& source, SourceKind kind, const SourceRegion& region,
-                    const FilePlan& plan, RowSink& sink, FailedSteps& failures,
+                    const FilePlan& plan, RowCollector& rows, FailedSteps& failures,
                     SourceReader& reader, const std::function<void(std::size_t)>& onChunk = {},
                     std::size_t chunkBytes = SourceChunkBytes,
                     std::size_t readBytes = SourceReadBytes);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,9 @@
 #include <new>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Source text loading: how a file's bytes become a text, how a text becomes lines. The whole-text
 // functions state the rules; the extraction itself streams the same lines, region by region,
@@ -87,13 +91,26 @@ public:
         return m_buffer.get() + m_carry;
     }
 
-    template <class OnLine> void filled(std::size_t count, OnLine& onLine) {
+    // The next `count` units are in the room space() gave, the first `skip` of them not part of
+    // the text (only when nothing is carried: the start of a piece inside a file).
+    template <class OnLine> void filled(std::size_t count, OnLine& onLine, std::size_t skip = 0) {
         Unit* const begin = m_buffer.get();
-        Unit* const end = begin + m_carry + count;
-        Unit* lineStart = begin;
+        Unit* const end = begin + m_carry + skip + count;
+        Unit* lineStart = begin + skip;
+        lendBuffer(onLine);
+        if constexpr (sizeof(Unit) == 1) {
+            if (m_carryCr == NoCr && cutWithoutCr(begin + m_carry + skip, end, lineStart, onLine)) {
+                m_carry = std::size_t(end - lineStart);
+                takeBufferBack(onLine);
+                if (lineStart != begin && m_carry)
+                    std::memmove(begin, lineStart, m_carry * sizeof(Unit));
+                return;
+            }
+        }
         // The first CR at or after lineStart, or null: the carried part was searched already.
-        Unit* cr = m_carryCr != NoCr ? begin + m_carryCr : find(begin + m_carry, end, Unit('\r'));
-        for (Unit* p = find(begin + m_carry, end, Unit('\n')); p;
+        Unit* cr =
+            m_carryCr != NoCr ? begin + m_carryCr : find(begin + m_carry + skip, end, Unit('\r'));
+        for (Unit* p = find(begin + m_carry + skip, end, Unit('\n')); p;
              p = find(p + 1, end, Unit('\n'))) {
             m_sawLineFeed = true;
             if (!cr || cr >= p)
@@ -106,22 +123,39 @@ public:
         }
         m_carry = std::size_t(end - lineStart);
         m_carryCr = cr ? std::size_t(cr - lineStart) : NoCr;
+        takeBufferBack(onLine);
         if (lineStart != begin && m_carry)
             std::memmove(begin, lineStart, m_carry * sizeof(Unit));
     }
+
+    // Part of a line waits for its line feed.
+    bool holdsPart() const { return m_carry != 0; }
 
     // The last line: after the last LF (possibly empty), unless the whole text was empty.
     template <class OnLine> void finish(OnLine& onLine) {
         Unit* const begin = m_buffer.get();
         Unit* const end = begin + m_carry;
+        lendBuffer(onLine);
         if (m_sawLineFeed || m_carry != 0)
             handOut(begin, end, m_carryCr != NoCr ? begin + m_carryCr : nullptr, onLine, true);
+        takeBufferBack(onLine);
         m_carry = 0;
         m_carryCr = NoCr;
     }
 
 private:
     static constexpr std::size_t NoCr = std::size_t(-1);
+
+    // A receiver of lines that keeps views of them says so (see RowCollector): the lines handed
+    // out from the buffer stay valid until the buffer is taken back.
+    template <class OnLine> void lendBuffer(OnLine& onLine) {
+        if constexpr (requires { onLine.lend(m_buffer.get(), std::size_t(0)); })
+            onLine.lend(m_buffer.get(), m_capacity * sizeof(Unit));
+    }
+    template <class OnLine> void takeBufferBack(OnLine& onLine) {
+        if constexpr (requires { onLine.takeBack(); })
+            onLine.takeBack();
+    }
 
     // realloc: a large block grows by remapping its pages, not by copying them into new ones.
     void grow(std::size_t capacity) {
@@ -136,6 +170,64 @@ private:
     struct Free {
         void operator()(Unit* p) const { std::free(p); }
     };
+
+    // Bytes [from, end) cut into lines when none of them is a CR (most files): their line feeds
+    // are found sixteen bytes at a time into one bit each, then the lines taken in turn. False,
+    // with no line handed out, when a CR is there.
+    template <class OnLine>
+    bool cutWithoutCr(const Unit* from, const Unit* end, Unit*& lineStart, OnLine& onLine) {
+#if defined(__SSE2__)
+        const auto size = std::size_t(end - from);
+        m_lineFeeds.resize((size + 63) / 64);
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        __m128i anyCr = _mm_setzero_si128();
+        std::size_t at = 0;
+        for (; at + 64 <= size; at += 64) {
+            const auto* p = reinterpret_cast<const __m128i*>(from + at);
+            const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1);
+            const __m128i c = _mm_loadu_si128(p + 2), d = _mm_loadu_si128(p + 3);
+            auto bits = [](__m128i found) {
+                return std::uint64_t(unsigned(_mm_movemask_epi8(found)));
+            };
+            m_lineFeeds[at / 64] = bits(_mm_cmpeq_epi8(a, lf)) | bits(_mm_cmpeq_epi8(b, lf)) << 16 |
+                                   bits(_mm_cmpeq_epi8(c, lf)) << 32 |
+                                   bits(_mm_cmpeq_epi8(d, lf)) << 48;
+            anyCr = _mm_or_si128(
+                anyCr, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, cr), _mm_cmpeq_epi8(b, cr)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(c, cr), _mm_cmpeq_epi8(d, cr))));
+        }
+        if (_mm_movemask_epi8(anyCr) != 0)
+            return false;
+        if (at < size) {
+            std::uint64_t last = 0;
+            for (std::size_t i = at; i < size; ++i) {
+                if (from[i] == '\r')
+                    return false;
+                last |= std::uint64_t(from[i] == '\n') << (i - at);
+            }
+            m_lineFeeds[at / 64] = last;
+        }
+        const std::uint64_t* const feeds = m_lineFeeds.data();
+        const std::size_t blocks = m_lineFeeds.size();
+        Unit* const base = const_cast<Unit*>(from);
+        Unit* start = lineStart;
+        for (std::size_t block = 0; block < blocks; ++block) {
+            for (std::uint64_t bits = feeds[block]; bits; bits &= bits - 1) {
+                Unit* const p = base + block * 64 + std::countr_zero(bits);
+                onLine(View(start, std::size_t(p - start)));
+                start = p + 1;
+            }
+        }
+        if (start != lineStart)
+            m_sawLineFeed = true;
+        lineStart = start;
+        return true;
+#else
+        (void)from, (void)end, (void)lineStart, (void)onLine;
+        return false;
+#endif
+    }
 
     static Unit* find(Unit* from, Unit* end, Unit unit) {
         if (from >= end)
@@ -185,6 +277,7 @@ private:
     std::size_t m_capacity = 0;
     std::basic_string<Unit> m_scratch;
     std::u16string m_wide;
+    std::vector<std::uint64_t> m_lineFeeds; // one bit per byte scanned, set at a line feed
     std::size_t m_carry = 0;
     std::size_t m_carryCr = NoCr; // the first CR of the carried part, from its start
     bool m_sawLineFeed = false;
@@ -197,18 +290,20 @@ struct NoChunkHook {
     void operator()(std::size_t) const {}
 };
 
-// A stretch of a source read as lines: bytes [begin, end), or from `begin` to the source's end.
+// A stretch of a source read as lines. From `begin` 0: the source's lines from its first. From a
+// `begin` inside the source: the lines that start at or after it (a line that starts before it
+// is its earlier stretch's). Up to `end`: the lines that start before it, the last of them read to
+// its line feed wherever that is; NoByteLimit: to the source's end. Stretches that meet, each
+// cut on its own, give the lines of the whole source once each.
 struct SourceRegion {
     std::uint64_t begin = 0;
     std::uint64_t end = NoByteLimit;
-    // A line feed stands right before `begin` (a piece of a file after its first).
-    bool lineFeedBefore = false;
 };
 
 // How a region's reading ended.
 struct RegionRead {
     SourceKind kind = SourceKind::Empty;
-    bool sourceEnded = false; // the source ended (inside the region, or where it ends)
+    bool sourceEnded = false; // the source ended before the region did
     bool limited = false;     // a byte limit stopped it while the source went on
 };
 
@@ -219,10 +314,11 @@ public:
     // (onLine(std::string_view); a line whose bytes could join into other characters once its
     // inner CRs are gone comes decoded instead), UTF-16 input as code units
     // (onLine(std::u16string_view)). `kind` is the source's, or Missing for a region that begins
-    // the source, whose first bytes then tell it. After the lines of each chunk of
-    // `chunkBytes`, onChunk(bytes) runs; what it throws ends the reading there. With a
-    // `byteLimit`, no more than that many bytes are read: the lines that lie whole in them are
-    // handed out. Throws StepFailure when a read fails; lines handed out before stay handed out.
+    // the source, whose first bytes then tell it. After the lines of each chunk of about
+    // `chunkBytes` of the region, onChunk(bytes) runs; what it throws ends the reading there.
+    // With a `byteLimit`, no more than that many bytes are read: the lines that lie whole in them
+    // are handed out. Throws StepFailure when a read fails; lines handed out before stay handed
+    // out.
     template <class OnLine, class OnChunk = NoChunkHook>
     RegionRead read(ByteSource& source, SourceKind kind, const SourceRegion& region,
                     OnLine&& onLine, OnChunk&& onChunk = {},
@@ -230,9 +326,14 @@ public:
                     std::size_t readBytes = SourceReadBytes, std::uint64_t byteLimit = NoByteLimit);
 
 private:
-    template <class OnLine, class OnChunk>
-    RegionRead readUtf16(ByteSource& source, SourceKind kind, const SourceRegion& region,
-                         std::string_view head, OnLine& onLine, OnChunk& onChunk,
+    // Units of the source from byte offsets on: the bytes themselves for the system code page,
+    // decoded for UTF-16. `head` holds the source's first bytes, already read.
+    template <class Unit> class Fetch;
+
+    template <class Unit, class OnLine, class OnChunk>
+    RegionRead readLines(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                         std::string_view head, bool headEnds,
+                         source_detail::LineCutter<Unit>& cutter, OnLine& onLine, OnChunk& onChunk,
                          std::size_t chunkBytes, std::size_t readBytes, std::uint64_t byteLimit);
 
     source_detail::LineCutter<char> m_bytes;
@@ -259,140 +360,209 @@ bool readSourceLines(const QString& path, OnLine&& onLine, std::size_t readBytes
                 .limited;
 }
 
+template <> class SourceReader::Fetch<char> {
+public:
+    Fetch(ByteSource& source, SourceKind, std::string_view head, bool headEnds, std::vector<char>&)
+        : m_source(source), m_head(head), m_headEnds(headEnds) {}
+    static constexpr unsigned UnitBytes = 1;
+    // Up to `units` units from byte `offset` into `into`; 0 at the source's end. `ended`: the
+    // source said that it ends right after them.
+    std::size_t operator()(std::uint64_t offset, char* into, std::size_t units, bool& ended) {
+        if (offset < m_head.size()) {
+            const std::size_t part = std::min<std::size_t>(units, m_head.size() - offset);
+            std::memcpy(into, m_head.data() + offset, part);
+            ended = m_headEnds && offset + part == m_head.size();
+            return part;
+        }
+        const std::size_t got = m_source.readAt(offset, into, units);
+        ended = got == 0 || (got < units && m_source.endsAtShortRead(offset + got));
+        return got;
+    }
+
+private:
+    ByteSource& m_source;
+    std::string_view m_head;
+    bool m_headEnds; // the source ends where its head does
+};
+
+template <> class SourceReader::Fetch<char16_t> {
+public:
+    Fetch(ByteSource& source, SourceKind kind, std::string_view head, bool headEnds,
+          std::vector<char>& bytes)
+        : m_source(source), m_head(head), m_headEnds(headEnds),
+          m_big(kind == SourceKind::Utf16BigEndian), m_bytes(bytes) {}
+    static constexpr unsigned UnitBytes = 2;
+    // `offset` is even: the place of a unit. A last odd byte is dropped.
+    std::size_t operator()(std::uint64_t offset, char16_t* into, std::size_t units, bool& ended) {
+        if (m_bytes.size() < units * 2)
+            m_bytes.resize(units * 2);
+        std::size_t have = 0;
+        // A source may give fewer bytes than asked, an odd number of them too: whole units only.
+        while (have < 2) {
+            std::size_t got = 0;
+            const std::uint64_t at = offset + have;
+            if (at < m_head.size()) {
+                got = std::min<std::size_t>(units * 2 - have, m_head.size() - std::size_t(at));
+                std::memcpy(m_bytes.data() + have, m_head.data() + at, got);
+                ended = m_headEnds && at + got == m_head.size();
+            } else {
+                got = m_source.readAt(at, m_bytes.data() + have, units * 2 - have);
+                if (got == 0 || (have + got < units * 2 && m_source.endsAtShortRead(at + got)))
+                    ended = true;
+            }
+            have += got;
+            if (got == 0 || ended)
+                break;
+        }
+        const std::size_t whole = have / 2;
+        source_detail::decodeUtf16(m_bytes.data(), whole, m_big, into);
+        return whole;
+    }
+
+private:
+    ByteSource& m_source;
+    std::string_view m_head;
+    bool m_headEnds;
+    bool m_big;
+    std::vector<char>& m_bytes;
+};
+
 template <class OnLine, class OnChunk>
 RegionRead SourceReader::read(ByteSource& source, SourceKind kind, const SourceRegion& region,
                               OnLine&& onLine, OnChunk&& onChunk, std::size_t chunkBytes,
                               std::size_t readBytes, std::uint64_t byteLimit) {
     chunkBytes = std::max<std::size_t>(chunkBytes, 1);
     readBytes = std::clamp<std::size_t>(readBytes, 1, chunkBytes);
-    std::uint64_t offset = region.begin;
-    const std::uint64_t stop =
-        std::min(region.end, byteLimit == NoByteLimit ? NoByteLimit : region.begin + byteLimit);
     std::string_view head;
+    bool headEnds = false;
     if (kind == SourceKind::Missing) {
-        // The first read tells the kind; for the system code page it is the first of the lines'.
-        m_raw.resize(readBytes + 1);
-        std::size_t got = source.readAt(
-            offset, m_raw.data(), std::size_t(std::min<std::uint64_t>(readBytes, stop - offset)));
-        if (got == 1 && (m_raw[0] == '\xFE' || m_raw[0] == '\xFF') && stop > 1)
-            got += source.readAt(offset + 1, m_raw.data() + 1, 1);
+        // The first read tells the kind; its bytes are the first of the lines'. A small file is
+        // read whole by it: one byte more than its length is asked for, so the short answer
+        // tells its end.
+        const std::uint64_t limit = std::min(region.end, byteLimit);
+        std::size_t want = readBytes;
+        if (const auto length = source.splittableLength(); length && *length < want)
+            want = std::size_t(*length) + 1;
+        want = std::size_t(std::max<std::uint64_t>(std::min<std::uint64_t>(want, limit), 1));
+        m_raw.resize(want + 1);
+        std::size_t got = source.readAt(0, m_raw.data(), want);
+        if (got == 1 && (m_raw[0] == '\xFE' || m_raw[0] == '\xFF') && limit > 1)
+            got += source.readAt(1, m_raw.data() + 1, 1);
         head = std::string_view(m_raw.data(), got);
+        headEnds = got < want && source.endsAtShortRead(got);
         kind = got == 0 ? SourceKind::Empty : kindOf(head);
     }
     if (kind == SourceKind::Empty)
         return {kind, true, false};
-    if (kind != SourceKind::CodePage)
-        return readUtf16(source, kind, region, head, onLine, onChunk, chunkBytes, readBytes,
-                         byteLimit);
-
-    m_bytes.start(readBytes, region.lineFeedBefore);
-    std::size_t inChunk = 0; // bytes read since the last chunk ended
-    auto take = [&](std::size_t got) {
-        offset += got;
-        m_bytes.filled(got, onLine);
-        inChunk += got;
-        if (inChunk == chunkBytes) {
-            inChunk = 0;
-            onChunk(chunkBytes);
-        }
-    };
-    if (!head.empty()) {
-        std::size_t room = 0;
-        std::memcpy(m_bytes.space(room), head.data(), head.size());
-        take(head.size());
-    }
-    // A source may give fewer bytes than asked before its end: only a read of none ends it.
-    bool ended = false;
-    while (!ended) {
-        const std::uint64_t left = stop - offset;
-        const std::size_t wanted =
-            std::size_t(std::min<std::uint64_t>(left, std::min(readBytes, chunkBytes - inChunk)));
-        if (wanted == 0)
-            break;
-        std::size_t room = 0;
-        char* into = m_bytes.space(room);
-        const std::size_t got = source.readAt(offset, into, std::min(wanted, room));
-        if (got == 0)
-            ended = true;
-        else
-            take(got);
-    }
-    if (inChunk)
-        onChunk(inChunk);
-    if (!ended && offset == region.end)
-        return {kind, false, false}; // the piece ends at a line end; the next one goes on
-    if (!ended) {
-        // Stopped by the limit: the file may go on, and the line in the buffer with it.
-        const auto length = source.splittableLength();
-        if (!length || offset < *length)
-            return {kind, false, true};
-    }
-    m_bytes.finish(onLine);
-    return {kind, true, false};
+    if (kind == SourceKind::CodePage)
+        return readLines<char>(source, kind, region, head, headEnds, m_bytes, onLine, onChunk,
+                               chunkBytes, readBytes, byteLimit);
+    return readLines<char16_t>(source, kind, region, head, headEnds, m_units, onLine, onChunk,
+                               chunkBytes, readBytes, byteLimit);
 }
 
-template <class OnLine, class OnChunk>
-RegionRead SourceReader::readUtf16(ByteSource& source, SourceKind kind, const SourceRegion& region,
-                                   std::string_view head, OnLine& onLine, OnChunk& onChunk,
-                                   std::size_t chunkBytes, std::size_t readBytes,
+template <class Unit, class OnLine, class OnChunk>
+RegionRead SourceReader::readLines(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                                   std::string_view head, bool headEnds,
+                                   source_detail::LineCutter<Unit>& cutter, OnLine& onLine,
+                                   OnChunk& onChunk, std::size_t chunkBytes, std::size_t readBytes,
                                    std::uint64_t byteLimit) {
-    const bool big = kind == SourceKind::Utf16BigEndian;
-    const std::size_t chunkUnits = std::max<std::size_t>(readBytes / 2, 1);
-    m_units.start(chunkUnits, region.lineFeedBefore);
-    std::vector<char>& bytes = m_wideBytes;
-    bytes.resize(chunkUnits * 2 + 1);
-    std::size_t pending = 0; // an odd byte carried to the next read
-    std::uint64_t offset = region.begin;
-    const std::uint64_t stop =
-        std::min(region.end, byteLimit == NoByteLimit ? NoByteLimit : region.begin + byteLimit);
-    std::size_t inChunk = 0;
-    bool ended = false;
-    auto take = [&](std::size_t got) {
-        offset += got;
-        const std::size_t total = pending + got;
-        const std::size_t units = total / 2;
-        std::size_t room = 0;
-        char16_t* into = m_units.space(room);
-        source_detail::decodeUtf16(bytes.data(), units, big, into);
-        pending = total % 2;
-        if (pending)
-            bytes[0] = bytes[total - 1];
-        m_units.filled(units, onLine);
-        inChunk += got;
-        if (inChunk == chunkBytes) {
+    Fetch<Unit> fetch(source, kind, head, headEnds, m_wideBytes);
+    constexpr unsigned unitBytes = Fetch<Unit>::UnitBytes;
+    const std::size_t readUnits = std::max<std::size_t>(readBytes / unitBytes, 1);
+    const bool inside = region.begin > 0;
+    cutter.start(readUnits, inside);
+    // The limit the caller set, and the place where the lines that start in the region end.
+    const std::uint64_t limit =
+        byteLimit == NoByteLimit ? NoByteLimit : region.begin + byteLimit / unitBytes * unitBytes;
+    const std::uint64_t end = std::min(region.end, limit);
+    // Inside the source, the unit before `begin` tells whether a line starts there.
+    std::uint64_t at = inside ? region.begin - unitBytes : 0;
+    enum class Phase { Skip, Cut, Cross } phase = inside ? Phase::Skip : Phase::Cut;
+    std::size_t inChunk = 0; // bytes of the region read since the last chunk ended
+    // The bytes [from, to) read: those that lie in the region count towards its chunks.
+    auto counted = [&](std::uint64_t from, std::uint64_t to) {
+        from = std::clamp(from, region.begin, end);
+        to = std::clamp(to, region.begin, end);
+        inChunk += std::size_t(to - from);
+        if (inChunk >= chunkBytes) {
+            const std::size_t bytes = inChunk;
             inChunk = 0;
-            onChunk(chunkBytes);
+            onChunk(bytes);
         }
     };
-    // The bytes that told the kind are the first of the text.
-    for (std::size_t at = 0; at < head.size();) {
-        const std::size_t part =
-            std::min({head.size() - at, chunkUnits * 2 - pending, chunkBytes - inChunk});
-        std::memcpy(bytes.data() + pending, head.data() + at, part);
-        at += part;
-        take(part);
+    auto endOfChunks = [&] {
+        if (inChunk)
+            onChunk(std::exchange(inChunk, 0));
+    };
+    for (;;) {
+        // Up to the region's end, in whole chunks, while the lines are the region's; past it,
+        // as far as the last line goes.
+        std::size_t wanted = readUnits;
+        if (phase != Phase::Cross) {
+            if (at >= end)
+                break;
+            wanted = std::size_t(std::min<std::uint64_t>(wanted, (end - at) / unitBytes));
+            if (phase == Phase::Cut)
+                wanted =
+                    std::min(wanted, std::max<std::size_t>((chunkBytes - inChunk) / unitBytes, 1));
+            if (wanted == 0)
+                break;
+        }
+        std::size_t room = 0;
+        Unit* const into = cutter.space(room);
+        bool ended = false;
+        const std::size_t got = fetch(at, into, std::min(wanted, room), ended);
+        if (got == 0) {
+            endOfChunks();
+            if (phase == Phase::Skip)
+                return {kind, true, false}; // the source ended inside a line of the region before
+            cutter.finish(onLine);
+            return {kind, true, false};
+        }
+        std::size_t skip = 0, take = got;
+        if (phase == Phase::Skip) {
+            const Unit* const lineFeed = std::find(into, into + got, Unit('\n'));
+            if (lineFeed == into + got) {
+                counted(at, at + got * unitBytes);
+                at += got * unitBytes;
+                if (ended)
+                    return {kind, true, false};
+                continue;
+            }
+            skip = std::size_t(lineFeed - into) + 1;
+            take = got - skip;
+            phase = Phase::Cut;
+        } else if (phase == Phase::Cross) {
+            // The last line of the region ends at its line feed.
+            const Unit* const lineFeed = std::find(into, into + got, Unit('\n'));
+            if (lineFeed != into + got) {
+                cutter.filled(std::size_t(lineFeed - into) + 1, onLine);
+                endOfChunks();
+                return {kind, false, false};
+            }
+        }
+        const std::uint64_t from = at;
+        at += got * unitBytes;
+        if (take || skip)
+            cutter.filled(take, onLine, skip);
+        if (phase == Phase::Cut)
+            counted(from, at);
+        if (ended) {
+            endOfChunks();
+            cutter.finish(onLine);
+            return {kind, true, false};
+        }
+        if (phase == Phase::Cut && at >= end && end == region.end && cutter.holdsPart())
+            phase = Phase::Cross;
     }
-    while (!ended) {
-        const std::uint64_t left = stop - offset;
-        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(
-            left, std::min(chunkUnits * 2 - pending, chunkBytes - inChunk)));
-        if (wanted == 0)
-            break;
-        const std::size_t got = source.readAt(offset, bytes.data() + pending, wanted);
-        if (got == 0)
-            ended = true;
-        else
-            take(got);
-    }
-    if (inChunk)
-        onChunk(inChunk);
-    if (!ended && offset == region.end)
-        return {kind, false, false};
-    if (!ended) {
-        const auto length = source.splittableLength();
-        if (!length || offset < *length)
-            return {kind, false, true};
-    }
-    m_units.finish(onLine); // a last odd byte is dropped
+    endOfChunks();
+    if (end == region.end)
+        return {kind, false, false}; // the region ends where its last line does
+    // Stopped by the limit: the source may go on, and the line in the buffer with it.
+    const auto length = source.splittableLength();
+    if (!length || at < *length)
+        return {kind, false, true};
+    cutter.finish(onLine);
     return {kind, true, false};
 }
