@@ -34,7 +34,7 @@ constexpr std::chrono::milliseconds WaitStep(10);
 
 // Files cut ahead of their turn, per worker: enough to keep every worker busy through a list of
 // small files.
-constexpr int JobsAheadPerWorker = 8;
+constexpr int JobsAheadPerWorker = 32;
 
 } // namespace
 
@@ -157,10 +157,8 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
             job = ahead.claim(*entry, *plan);
         // The files after this one are cut meanwhile, expecting this turn's plan.
         ahead.lookAhead(m_files, current, plan);
-        if (job) {
-            deliver(pipeline, *job, run);
-            carryState(pipeline.stateLeft(*job), state);
-        }
+        if (job)
+            carryState(deliver(pipeline, *job, run), state);
         account->fileEnds();
         busy();
     }
@@ -168,7 +166,7 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
     return RunOutcome::Completed;
 }
 
-void ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run) {
+CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run) {
     const CommandServices& services = m_services;
     Progress& progress = run.progress();
     for (;;) {
@@ -181,7 +179,7 @@ void ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Command
             run.fail(event.step, event.description);
             break;
         case JobEvent::Kind::Finished:
-            return;
+            return event.left;
         case JobEvent::Kind::Rows: {
             // A failure stands where the cut met it: after the rows of its block.
             const EncodedRows& block = *event.block;
@@ -191,9 +189,11 @@ void ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Command
                 run.fail(failure.step, failure.description);
             if (services.progress) {
                 progress.done += qint64(block.inputBytes);
-                if (block.endsChunk)
+                if (block.endsChunk && !event.last)
                     services.events.yield();
             }
+            if (event.last)
+                return event.left;
             break;
         }
         }

@@ -45,7 +45,8 @@ protected:
 private:
     class RunAccount;
     RunOutcome extractEveryFile(CommandRun& run, std::optional<RunAccount>& account);
-    void deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run);
+    // The file's rows to the receiver; the start and end values as its cut left them.
+    CutState deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run);
 
     FileListSource& m_files;
     SettingsSource& m_settings;

@@ -20,6 +20,19 @@ struct Cancelled {};
 // the delivery, which waits for that earlier work, would never end. It is cut again later.
 struct Evicted {};
 
+// Takes a lock, trying a little while before sleeping for it: the pipeline's lock is held for a
+// few steps at a time, far shorter than a thread's sleep and wake-up.
+std::unique_lock<std::mutex> acquire(std::mutex& mutex) {
+    for (int i = 0; i < 128; ++i) {
+        if (mutex.try_lock())
+            return std::unique_lock<std::mutex>(mutex, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return std::unique_lock<std::mutex>(mutex);
+}
+
 JobEvent event(JobEvent::Kind kind) {
     JobEvent made;
     made.kind = kind;
@@ -65,7 +78,6 @@ public:
     std::size_t deliverPiece = 0;
     std::int64_t lineBase = 0; // lines of the pieces delivered
     CutState left;
-    std::unique_ptr<EncodedRows> current;
     bool failureTold = false;
     bool finished = false;
 };
@@ -91,7 +103,7 @@ public:
 
     ~Impl() {
         {
-            const std::lock_guard lock(m_mutex);
+            const auto lock = acquire(m_mutex);
             m_stopping = true;
             for (const auto& job : m_jobs)
                 job->cancelled = true;
@@ -103,32 +115,35 @@ public:
     }
 
     std::shared_ptr<FileJob> start(const ListedEntry& entry, const FilePlan& plan) {
-        const std::lock_guard lock(m_mutex);
-        auto job = std::make_shared<FileJob>(entry, plan, ++m_serials);
+        auto job = std::make_shared<FileJob>(entry, plan, ++m_serials); // one thread delivers
+        const auto lock = acquire(m_mutex);
         // In delivery order: mostly at the end, before the jobs cut ahead when cut again.
         auto at = m_jobs.end();
         while (at != m_jobs.begin() && job->key() < (*std::prev(at))->key())
             --at;
         m_jobs.insert(at, job);
-        workAdded();
+        // Workers that ran out of work are woken for a few jobs at once, or at once for the job
+        // the delivery is about to wait for.
+        if (++m_unclaimedJobs >= WakeForJobs || m_jobs.front() == job)
+            workAdded();
         return job;
     }
 
     void cancel(FileJob& job) {
-        const std::lock_guard lock(m_mutex);
+        const auto lock = acquire(m_mutex);
         drop(job);
     }
 
     JobEvent next(FileJob& job, std::chrono::milliseconds wait) {
-        std::unique_lock lock(m_mutex);
-        if (job.current)
-            recycle(std::move(job.current));
+        auto lock = acquire(m_mutex);
+        if (m_delivered)
+            recycle(std::move(m_delivered));
         const auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
             if (job.finished || job.cancelled)
-                return event(JobEvent::Kind::Finished);
+                return finished(job);
             if (job.opening != FileJob::Opening::Done) {
-                if (!waitForWorkers(lock, deadline))
+                if (!waitForWorkers(lock, job, deadline))
                     return {};
                 continue;
             }
@@ -139,7 +154,7 @@ public:
             }
             if (job.deliverPiece >= job.pieces.size()) {
                 finish(job);
-                return event(JobEvent::Kind::Finished);
+                return finished(job);
             }
             Piece& piece = job.pieces[job.deliverPiece];
             if (m_headJob != &job || m_headPiece != job.deliverPiece) {
@@ -148,16 +163,26 @@ public:
                 roomMade();
             }
             if (piece.readyHead < piece.ready.size()) {
-                job.current = std::move(piece.ready[piece.readyHead++]);
+                m_delivered = std::move(piece.ready[piece.readyHead++]);
                 if (piece.readyHead == piece.ready.size()) {
                     piece.ready.clear();
                     piece.readyHead = 0;
                 }
-                release(piece, *job.current);
+                release(piece, *m_delivered);
                 roomMade();
                 JobEvent rows = event(JobEvent::Kind::Rows);
-                rows.block = job.current.get();
+                rows.block = m_delivered.get();
                 rows.lineBase = job.lineBase;
+                // The last block of a file that ends well says so: no second call for the end.
+                if (piece.ready.empty() && piece.done && !piece.failure &&
+                    job.deliverPiece + 1 == job.pieces.size()) {
+                    job.lineBase += piece.lines;
+                    job.left.follow(piece.state);
+                    ++job.deliverPiece;
+                    finish(job);
+                    rows.last = true;
+                    rows.left = job.left;
+                }
                 return rows;
             }
             if (piece.done) {
@@ -173,18 +198,13 @@ public:
                 // after it hold nothing of it.
                 if (piece.sourceEnded && job.deliverPiece < job.pieces.size()) {
                     finish(job);
-                    return event(JobEvent::Kind::Finished);
+                    return finished(job);
                 }
                 continue;
             }
-            if (!waitForWorkers(lock, deadline))
+            if (!waitForWorkers(lock, job, deadline))
                 return {};
         }
-    }
-
-    CutState stateLeft(const FileJob& job) const {
-        const std::lock_guard lock(m_mutex);
-        return job.left;
     }
 
     int workers() const { return m_workerCount; }
@@ -195,19 +215,19 @@ private:
         std::shared_ptr<FileJob> job;
         std::size_t piece = 0;
         bool open = false;
+        std::shared_ptr<ByteSource> source; // of a piece
     };
 
     // Writes what a worker cuts into blocks and hands them over, waiting while too many wait.
     class PieceWriter : public BlockOwner, public FailedSteps {
     public:
-        PieceWriter(Impl& pipeline, FileJob& job, std::size_t index)
-            : m_pipeline(pipeline), m_job(job), m_piece(job.pieces[index]), m_index(index) {
-            const std::lock_guard lock(m_pipeline.m_mutex);
-            m_block = m_pipeline.spareBlock();
-        }
+        PieceWriter(Impl& pipeline, FileJob& job, std::size_t index,
+                    std::unique_ptr<EncodedRows> block)
+            : m_pipeline(pipeline), m_job(job), m_piece(job.pieces[index]), m_index(index),
+              m_block(std::move(block)) {}
         ~PieceWriter() override {
             if (m_block) {
-                const std::lock_guard lock(m_pipeline.m_mutex);
+                const auto lock = acquire(m_pipeline.m_mutex);
                 m_pipeline.recycle(std::move(m_block));
             }
         }
@@ -229,29 +249,49 @@ private:
             m_block->endsChunk = true;
             handOver(true);
         }
-        // What is left once the piece is cut: handed over without waiting.
-        void finish() {
+        // What is left once the piece is cut goes without waiting, and the piece is done.
+        // Returns the file when this was its last piece, to be closed outside the lock.
+        std::shared_ptr<ByteSource> finish(const RegionCut& cut) {
+            const auto lock = acquire(m_pipeline.m_mutex);
+            if (m_job.cancelled || m_pipeline.m_stopping)
+                throw Cancelled{};
             if (m_block->holdsAnything())
-                handOver(false);
+                queue();
+            m_piece.done = true;
+            m_piece.sourceEnded = cut.read.sourceEnded;
+            m_piece.failure = cut.failure;
+            m_piece.lines = cut.lines;
+            m_piece.state = cut.state;
+            std::shared_ptr<ByteSource> last;
+            const bool jobDone = --m_job.piecesLeft == 0;
+            if (jobDone)
+                last = std::move(m_job.source);
+            m_pipeline.rowsReady(m_job, jobDone, m_job.pieces.size() == 1);
+            return last;
         }
 
     private:
         void handOver(bool mayWait) {
             if (m_rows)
                 m_rows->settle();
-            std::unique_lock lock(m_pipeline.m_mutex);
+            auto lock = acquire(m_pipeline.m_mutex);
             if (m_job.cancelled || m_pipeline.m_stopping)
                 throw Cancelled{};
-            const std::size_t bytes = m_block->memoryUsed();
-            m_piece.queuedBytes += bytes;
-            m_pipeline.m_queuedBytes += bytes;
-            m_piece.ready.push_back(std::move(m_block));
-            m_pipeline.rowsReady();
-            m_block = m_pipeline.spareBlock();
+            queue();
+            m_pipeline.rowsReady(m_job, false, false);
             if (m_rows)
                 m_rows->blockChanged();
             if (mayWait)
                 m_pipeline.waitForRoom(lock, m_job, m_index);
+        }
+
+        // Under the lock: the block joins the piece's queue, a spare one takes its place.
+        void queue() {
+            const std::size_t bytes = m_block->memoryUsed();
+            m_piece.queuedBytes += bytes;
+            m_pipeline.m_queuedBytes += bytes;
+            m_piece.ready.push_back(std::move(m_block));
+            m_block = m_pipeline.spareBlock();
         }
 
         Impl& m_pipeline;
@@ -265,7 +305,7 @@ private:
     void work(RowEncoder& encoder) {
         SourceReader reader;
         std::unique_ptr<RowCollector> rows;
-        std::unique_lock lock(m_mutex);
+        auto lock = acquire(m_mutex);
         for (;;) {
             std::optional<Task> task;
             for (;;) {
@@ -274,23 +314,26 @@ private:
                 task = takeTask();
                 if (task)
                     break;
+                wakeDeliveryIfItWaitsForNothing();
                 ++m_idleWorkers;
                 m_work.wait(lock);
                 --m_idleWorkers;
             }
+            std::unique_ptr<EncodedRows> block = spareBlock();
             lock.unlock();
             try {
                 if (task->open)
-                    open(*task->job, reader, encoder, rows);
+                    open(*task->job, reader, encoder, rows, std::move(block));
                 else
-                    cutPiece(*task->job, task->piece, reader, encoder, rows);
+                    cutPiece(*task->job, task->piece, reader, encoder, rows,
+                             std::move(task->source), std::move(block));
             } catch (const Cancelled&) {
                 if (rows)
                     rows->discard();
             } catch (const Evicted&) {
                 if (rows)
                     rows->discard();
-                const std::lock_guard relock(m_mutex);
+                const auto relock = acquire(m_mutex);
                 reset(task->job->pieces[task->piece]);
                 task->job->pieces[task->piece].claimed = false;
                 workAdded();
@@ -306,14 +349,15 @@ private:
                 continue;
             if (job->opening == FileJob::Opening::Waiting) {
                 job->opening = FileJob::Opening::Busy;
-                return Task{job, 0, true};
+                --m_unclaimedJobs;
+                return Task{job, 0, true, nullptr};
             }
             if (job->opening != FileJob::Opening::Done)
                 continue;
             for (std::size_t i = 0; i < job->pieces.size(); ++i)
                 if (!job->pieces[i].claimed) {
                     job->pieces[i].claimed = true;
-                    return Task{job, i, false};
+                    return Task{job, i, false, job->source};
                 }
         }
         return std::nullopt;
@@ -341,7 +385,7 @@ private:
     }
 
     void open(FileJob& job, SourceReader& reader, RowEncoder& encoder,
-              std::unique_ptr<RowCollector>& rows) {
+              std::unique_ptr<RowCollector>& rows, std::unique_ptr<EncodedRows> block) {
         std::shared_ptr<ByteSource> source;
         SourceKind kind = SourceKind::Missing;
         std::vector<Piece> pieces;
@@ -356,21 +400,25 @@ private:
             failed = ErrorText::OutOfMemory;
         }
         {
-            const std::lock_guard lock(m_mutex);
+            const auto lock = acquire(m_mutex);
             job.kind = kind;
             job.pieces = std::move(pieces);
             job.piecesLeft = job.pieces.size();
-            job.source = job.piecesLeft ? std::move(source) : nullptr;
+            job.source = job.piecesLeft ? source : nullptr;
             job.openFailure = failed;
             job.opening = FileJob::Opening::Done;
-            rowsReady();
-            if (job.cancelled || job.pieces.empty())
+            if (job.cancelled || job.pieces.empty()) {
+                rowsReady(job, true, true);
+                recycle(std::move(block));
                 return;
+            }
             job.pieces[0].claimed = true;
-            if (job.pieces.size() > 1)
+            if (job.pieces.size() > 1) {
+                rowsReady(job, false, false);
                 workAdded();
+            }
         }
-        cutPiece(job, 0, reader, encoder, rows);
+        cutPiece(job, 0, reader, encoder, rows, std::move(source), std::move(block));
     }
 
     // The pieces of a source: one for a source that only streams, or is small, or when one
@@ -399,15 +447,11 @@ private:
     }
 
     void cutPiece(FileJob& job, std::size_t index, SourceReader& reader, RowEncoder& encoder,
-                  std::unique_ptr<RowCollector>& rows) {
-        std::shared_ptr<ByteSource> source;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (job.cancelled)
-                throw Cancelled{};
-            source = job.source;
-        }
-        PieceWriter writer(*this, job, index);
+                  std::unique_ptr<RowCollector>& rows, std::shared_ptr<ByteSource> source,
+                  std::unique_ptr<EncodedRows> block) {
+        PieceWriter writer(*this, job, index, std::move(block));
+        if (!source)
+            throw Cancelled{};
         if (!rows)
             rows = std::make_unique<RowCollector>(encoder, writer);
         rows->retarget(writer);
@@ -418,18 +462,9 @@ private:
             *source, job.kind, piece.region, job.plan, *rows, writer, reader,
             [&writer](std::size_t bytes) { writer.chunkEnds(bytes); }, m_options.chunkBytes,
             m_options.readBytes);
-        writer.finish();
-        std::shared_ptr<ByteSource> last;
-        const std::lock_guard lock(m_mutex);
-        piece.done = true;
-        piece.sourceEnded = cut.read.sourceEnded;
-        piece.failure = cut.failure;
-        piece.lines = cut.lines;
-        piece.state = cut.state;
-        // The file is closed once its last piece is cut (here, outside the lock).
-        if (--job.piecesLeft == 0)
-            last = std::move(job.source);
-        rowsReady();
+        // The file is closed once its last piece is cut, here, outside the lock.
+        source.reset();
+        const std::shared_ptr<ByteSource> last = writer.finish(cut);
     }
 
     // Waits, with the lock held, until the blocks of the piece may grow again: the piece the
@@ -446,24 +481,53 @@ private:
                 return;
             if (!head && earlierWorkWaits(job, index))
                 throw Evicted{};
+            wakeDeliveryIfItWaitsForNothing();
             ++m_waitingForRoom;
             m_room.wait(lock);
             --m_waitingForRoom;
         }
     }
 
-    bool waitForWorkers(std::unique_lock<std::mutex>& lock,
+    bool waitForWorkers(std::unique_lock<std::mutex>& lock, const FileJob& job,
                         std::chrono::steady_clock::time_point deadline) {
+        // Work that was added while every worker slept is not left waiting.
+        if (m_idleWorkers && m_unclaimedJobs > 0)
+            m_work.notify_all();
         m_deliveryWaits = true;
+        m_awaited = &job;
+        m_awaitedDone = false;
+        m_doneSinceWait = 0;
         const bool woken = m_ready.wait_until(lock, deadline) != std::cv_status::timeout;
         m_deliveryWaits = false;
+        m_awaited = nullptr;
         return woken;
     }
 
-    // Under the lock: tell whoever waits.
-    void rowsReady() {
-        if (m_deliveryWaits)
-            m_ready.notify_one();
+    // Under the lock: the delivery is told of new rows. Waking it costs two switches of thread,
+    // more than a small file costs to cut, so when the file it waits for is small and done it
+    // sleeps on while the workers finish a few more, until they find nothing left to do or must
+    // wait themselves.
+    void rowsReady(const FileJob& job, bool jobDone, bool small) {
+        if (!m_deliveryWaits)
+            return;
+        if (jobDone)
+            ++m_doneSinceWait;
+        if (&job == m_awaited) {
+            if (!jobDone || !small || m_doneSinceWait >= DeliveryWakeJobs)
+                wakeDelivery();
+            else
+                m_awaitedDone = true;
+        } else if (m_awaitedDone && (!jobDone || m_doneSinceWait >= DeliveryWakeJobs)) {
+            wakeDelivery();
+        }
+    }
+    void wakeDeliveryIfItWaitsForNothing() {
+        if (m_deliveryWaits && m_awaitedDone)
+            wakeDelivery();
+    }
+    void wakeDelivery() {
+        m_deliveryWaits = false;
+        m_ready.notify_one();
     }
     void roomMade() {
         if (m_waitingForRoom)
@@ -475,6 +539,12 @@ private:
         if (m_idleWorkers)
             m_work.notify_all();
         roomMade();
+    }
+
+    static JobEvent finished(const FileJob& job) {
+        JobEvent done = event(JobEvent::Kind::Finished);
+        done.left = job.left;
+        return done;
     }
 
     JobEvent failure(const FileJob& job, const QString& description) const {
@@ -508,6 +578,8 @@ private:
     }
 
     void drop(FileJob& job) {
+        if (job.opening == FileJob::Opening::Waiting && !job.cancelled)
+            --m_unclaimedJobs;
         job.cancelled = true;
         for (Piece& piece : job.pieces)
             reset(piece);
@@ -543,13 +615,21 @@ private:
     std::condition_variable m_room;  // blocks were delivered or dropped
     // The jobs not yet delivered, in delivery order.
     std::vector<std::shared_ptr<FileJob>> m_jobs;
+    // Jobs woken for at once, and done before a waiting delivery is woken.
+    static constexpr int WakeForJobs = 8;
+    static constexpr int DeliveryWakeJobs = 8;
     int m_idleWorkers = 0;
+    int m_unclaimedJobs = 0;            // jobs no worker has opened yet
+    const FileJob* m_awaited = nullptr; // the job the delivery waits for
+    bool m_awaitedDone = false;
+    int m_doneSinceWait = 0;
     int m_waitingForRoom = 0;
     bool m_deliveryWaits = false;
     std::size_t m_queuedBytes = 0;
     const FileJob* m_headJob = nullptr;
     std::size_t m_headPiece = 0;
     std::vector<std::unique_ptr<EncodedRows>> m_spare;
+    std::unique_ptr<EncodedRows> m_delivered; // the block the delivery has, until it asks again
     std::uint64_t m_serials = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
@@ -578,10 +658,6 @@ const FilePlan& ExtractionPipeline::planOf(const FileJob& job) const {
 
 JobEvent ExtractionPipeline::next(FileJob& job, std::chrono::milliseconds wait) {
     return m_impl->next(job, wait);
-}
-
-CutState ExtractionPipeline::stateLeft(const FileJob& job) const {
-    return m_impl->stateLeft(job);
 }
 
 int ExtractionPipeline::workers() const {

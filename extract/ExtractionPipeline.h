@@ -48,6 +48,10 @@ struct JobEvent {
     Kind kind = Kind::NotYet;
     const EncodedRows* block = nullptr;
     std::int64_t lineBase = 0;
+    // Rows: the block is the file's last, and the file is finished with it.
+    bool last = false;
+    // Finished, or Rows that are the last: the start and end values as the file's cut left them.
+    CutState left;
     int step = 0;
     QString description;
 };
@@ -73,8 +77,6 @@ public:
     // What comes next of `job`, waiting up to `wait` for it; the block of a Rows event stays
     // valid until the next call. Only one thread delivers.
     JobEvent next(FileJob& job, std::chrono::milliseconds wait);
-    // After Finished: the start and end values as the file's cut left them.
-    CutState stateLeft(const FileJob& job) const;
 
     int workers() const;
 
