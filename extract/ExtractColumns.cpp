@@ -189,7 +189,7 @@ CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Com
                 run.fail(failure.step, failure.description);
             if (services.progress) {
                 progress.done += qint64(block.inputBytes);
-                if (block.endsChunk && !event.last)
+                if (block.endsChunk)
                     services.events.yield();
             }
             if (event.last)
