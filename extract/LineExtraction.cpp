@@ -13,6 +13,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -330,27 +331,47 @@ public:
             m_readBytes = std::size_t(m_startNumber.value) - 1 + std::size_t(m_endNumber.value);
     }
 
+    // The most common line of all, cut in place: both numbers fixed and sound, and the bytes
+    // they read ASCII. numberNumber() on such a line, step by step, without its questions: no
+    // byte order mark (it is not ASCII), no failure. False for any other line.
+    [[gnu::always_inline]] bool cutQuickly(std::string_view bytes) {
+        if (!m_fixedNumbers)
+            return false;
+        const std::size_t read = std::min(bytes.size(), m_readBytes);
+        bool ascii;
+        if (bytes.size() >= 8 && m_readBytes <= 8) {
+            // One load: the first eight bytes, of which those the rule reads are looked at.
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data(), 8);
+            const std::uint64_t kept =
+                read == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * read)) - 1;
+            ascii = (word & kept & 0x8080808080808080ull) == 0;
+        } else {
+            ascii = CodePage::isAscii(std::string_view(bytes.data(), read));
+        }
+        if (!ascii)
+            return false;
+        const auto E = std::size_t(m_endNumber.value);
+        m_state.setE(m_endNumber.value);
+        if (bytes.size() < E)
+            return true;
+        m_state.setS(m_startNumber.value);
+        const auto from = std::size_t(m_startNumber.value) - 1;
+        if (from < bytes.size() && E != 0)
+            m_sink.add(std::string_view(bytes.data() + from, std::min(E, bytes.size() - from)));
+        return true;
+    }
+
     // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
     // mark.
     void operator()(std::string_view bytes, bool firstOfFile) {
+        if (cutQuickly(bytes))
+            return;
         m_firstOfFile = firstOfFile;
         // Most lines are ASCII: there a byte is a unit, as it always was. Only the bytes the rule
         // reads need to be.
         const bool ascii =
             CodePage::isAscii(std::string_view(bytes.data(), std::min(bytes.size(), m_readBytes)));
-        if (m_fixedNumbers && ascii) {
-            // numberNumber() on such a line, step by step, without its questions: no byte
-            // order mark (it is not ASCII), no failure.
-            const auto E = std::size_t(m_endNumber.value);
-            m_state.setE(m_endNumber.value);
-            if (bytes.size() < E)
-                return;
-            m_state.setS(m_startNumber.value);
-            const auto from = std::size_t(m_startNumber.value) - 1;
-            if (from < bytes.size() && E != 0)
-                m_sink.add(std::string_view(bytes.data() + from, std::min(E, bytes.size() - from)));
-            return;
-        }
         if (ascii) {
             UnitLine<char> line(bytes);
             cut(line);
@@ -808,6 +829,10 @@ template <class Cutter> struct NumberedLines {
 
     template <class Line> void operator()(Line line) {
         rows.setLine(++lines);
+        if constexpr (requires { cutter.cutQuickly(line); }) {
+            if (cutter.cutQuickly(line))
+                return;
+        }
         cutter(line, firstOfFile && lines == 1);
     }
     void lend(const void* buffer, std::size_t bytes) { rows.setStable(buffer, bytes); }
