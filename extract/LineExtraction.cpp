@@ -552,7 +552,8 @@ public:
             return; // the separator cannot occur
         // Fields go out as bytes only from a well-formed line; in any other line, and for a
         // separator that could match differently in the decoded line, the line is decoded.
-        if (!m_separator.wellFormed || !CodePage::isWellFormed(line)) {
+        if (!m_separator.wellFormed ||
+            (!CodePage::isAscii(line) && !CodePage::isWellFormed(line))) {
             m_wide.clear();
             CodePage::decodeAppend(line, m_wide);
             (*this)(std::u16string_view(m_wide), firstOfFile);
