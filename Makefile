@@ -1,13 +1,14 @@
 # The two commands a newcomer needs: `make run` and `make test`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 CMAKE_ARGS ?=
 NINJA_JOBS ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 
-.PHONY: run test build build-asan deps bench package fuzz clean
+.PHONY: run test build build-asan build-tsan deps bench package fuzz clean
 
 deps:
 	scripts/install-deps
@@ -19,19 +20,29 @@ $(BUILD)/build.ninja: Makefile | deps
 $(ASAN_BUILD)/build.ninja: Makefile | deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSALY_SANITIZE=ON -DTESSALY_BENCH=OFF -DTESSALY_WERROR=ON $(CMAKE_ARGS)
 
+# Only the engine and the command-line tool, whose worker threads it watches: the rest of the
+# program runs on one thread.
+$(TSAN_BUILD)/build.ninja: Makefile | deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_TSAN=ON -DTESSALY_BENCH=OFF -DTESSALY_WERROR=ON $(CMAKE_ARGS)
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) $(if $(NINJA_JOBS),-j $(NINJA_JOBS))
 
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) $(if $(NINJA_JOBS),-j $(NINJA_JOBS))
 
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) --target engine_tests $(if $(NINJA_JOBS),-j $(NINJA_JOBS))
+
 run: build
 	$(BUILD)/tessaly
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build build-asan
+# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the engine's and the command-line tool's tests under ThreadSanitizer.
+test: build build-asan build-tsan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest -L engine --output-on-failure
 
 bench: build
 	$(BUILD)/bench/tessaly-bench
@@ -56,4 +67,4 @@ fuzz:
 	  corpus $(CURDIR)/tests/fuzz/corpus
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -51,8 +51,28 @@ extern char** environ;
 namespace {
 
 // Rows are counted, not kept: the engine's own cost is what is measured here.
+class CountingEncoder : public RowEncoder {
+public:
+    void beginPiece(const QString&, bool) override {}
+    void encode(const CutRow* rows, std::size_t count, EncodedRows& block) override {
+        std::uint64_t bytes = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += rows[i].length();
+        block.rows += count;
+        *block.words.grow(1) = bytes;
+    }
+};
+
 class CountingSink : public RowSink {
 public:
+    std::unique_ptr<RowEncoder> makeEncoder() const override {
+        return std::make_unique<CountingEncoder>();
+    }
+    void appendBlock(const EncodedRows& block, std::int64_t) override {
+        rows += block.rows;
+        for (std::size_t i = 0; i < block.words.size(); ++i)
+            bytesOut += block.words[i];
+    }
     void appendUtf8Row(std::string_view bytes) override {
         ++rows;
         bytesOut += bytes.size();
@@ -75,14 +95,6 @@ public:
     void reportApplicationError(const QString&, int step, const QString& d) override {
         std::fprintf(stderr, "error: %s at line %d\n", qPrintable(d), step);
     }
-};
-
-class OneFile : public FileListSource {
-public:
-    explicit OneFile(QString p) : path(std::move(p)) {}
-    int entryCount() const override { return 1; }
-    std::optional<QString> entryText(int) const override { return path; }
-    QString path;
 };
 
 // Writes `bytes` (at least) of lines made by `line(n, buffer)`, a megabyte at a time.
@@ -236,7 +248,8 @@ double runEngine(const QString& path, const ExtractionSettings& settings, std::u
                  ProgressBoard* board = nullptr, EventQueue* events = nullptr) {
     Quiet quiet;
     NoWindowPointer pointer;
-    OneFile files(path);
+    ListFiles files;
+    files.append(path);
     FixedSettings fixed;
     fixed.settings = settings;
     CountingSink sink;

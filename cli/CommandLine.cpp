@@ -21,6 +21,7 @@ enum class Option {
     LineNumber,
     Null,
     Output,
+    Jobs,
     Help,
 };
 
@@ -43,6 +44,7 @@ constexpr OptionInfo Options[] = {
     {Option::LineNumber, "line-number", 'n', nullptr},
     {Option::Null, "null", 'Z', nullptr},
     {Option::Output, "output", 'o', "FILE"},
+    {Option::Jobs, "jobs", 'j', "N"},
     {Option::Help, "help", 'h', nullptr},
 };
 constexpr std::size_t OptionCount = std::size(Options);
@@ -82,6 +84,8 @@ std::optional<DelimiterChoice> delimiterNamed(const QString& name) {
         return DelimiterChoice::Tab;
     return std::nullopt;
 }
+
+constexpr int MaxThreads = 256;
 
 ParsedCommandLine malformed(const QString& reason) {
     ParsedCommandLine parsed;
@@ -298,6 +302,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     line.nullAfterFileName = p.has(Option::Null);
     if (p.has(Option::Output))
         line.outputPath = p.value(Option::Output);
+    if (p.has(Option::Jobs)) {
+        bool ok = false;
+        const int threads = p.value(Option::Jobs).toInt(&ok);
+        if (!ok || threads < 1 || threads > MaxThreads)
+            return malformed(QStringLiteral("-j needs a number of threads from 1 to ") +
+                             QString::number(MaxThreads) + QStringLiteral(", not ") +
+                             quoted(p.value(Option::Jobs)));
+        line.threads = threads;
+    }
     return result;
 }
 
@@ -310,14 +323,14 @@ writes one row per piece found.
 Input files are read as a stream, a piece at a time: a file of any size needs
 little memory, and its rows come out while it is read. A file whose first
 byte is 0xFF or 0xFE is read as UTF-16: big-endian when it begins FE FF,
-otherwise little-endian (the byte order mark stays part of the first line).
-Any other file is read as UTF-8: each well-formed sequence is one character (a
-byte order mark EF BB BF is the character U+FEFF, position 1 of the first
-line), and each byte that is not part of one is its Windows-1252 character, so
-files written by older Windows programs read as meant. Lines end at LF; every
-CR is dropped. A file of 0 bytes and a FILE that does not exist give no rows
-and no message; a FILE that is not a regular file (a folder, a device, a pipe)
-is reported and not read.
+otherwise little-endian. Any other file is read as UTF-8: each well-formed
+sequence is one character, and each byte that is not part of one is its
+Windows-1252 character, so files written by older Windows programs read as
+meant. A byte order mark at the start (U+FEFF, or EF BB BF in UTF-8) counts as
+position 1 of the first line but is never part of a row. Lines end at LF;
+every CR is dropped. A file of 0 bytes and a FILE that does not exist give no
+rows and no message; a FILE that is not a regular file (a folder, a device, a
+pipe) is reported and not read.
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
@@ -352,6 +365,8 @@ Output:
                         -H too, the name comes first: FILE:NUMBER:ROW, as
                         grep writes it. With --comma, the prefix is part of
                         the row, so the whole is quoted when it needs to be
+  -j, --jobs N          cut the files on N threads (default: one per processor
+                        core); the output is the same for every N
   -Z, --null            with -H, follow the name by a NUL byte instead of ":"
                         (as grep -Z does)
   -o, --output FILE     write to FILE instead of standard output; a FILE

@@ -17,6 +17,7 @@ struct CommandLine {
     bool lineNumbers = false;          // -n: "NUMBER:" before each row (after the FILE)
     bool nullAfterFileName = false;    // -Z: the FILE followed by a NUL byte instead of ":"
     std::optional<QString> outputPath; // none: standard output
+    int threads = 0;                   // -j: the workers that cut; 0: one per processor core
 };
 
 struct ParsedCommandLine {

@@ -11,14 +11,18 @@ void printErrorLine(const QString& text) {
     std::fflush(stderr);
 }
 
-int ArgumentFileList::entryCount() const {
+int ArgumentFileList::EntryCount() const {
     return int(m_files.size());
 }
 
-std::optional<QString> ArgumentFileList::entryText(int index) const {
-    if (index < 1 || index > m_files.size())
+std::optional<ListedEntry> ArgumentFileList::entryAfter(EntryId id) const {
+    if (id >= EntryId(m_files.size()))
         return std::nullopt;
-    return m_files[index - 1];
+    return ListedEntry{id + 1, m_files[qsizetype(id)]};
+}
+
+int ArgumentFileList::countAfter(EntryId id) const {
+    return id >= EntryId(m_files.size()) ? 0 : int(EntryId(m_files.size()) - id);
 }
 
 MessageAnswer ConsoleMessages::show(const QString& text, const QString&, MessageIcon,

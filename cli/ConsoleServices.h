@@ -23,12 +23,13 @@
 // Writes one line (UTF-8, LF) to standard error.
 void printErrorLine(const QString& text);
 
-// The files named on the command line, in order.
+// The files named on the command line, in order; each one's place is its identity.
 class ArgumentFileList : public FileListSource {
 public:
     explicit ArgumentFileList(QStringList files) : m_files(std::move(files)) {}
-    int entryCount() const override;
-    std::optional<QString> entryText(int index) const override;
+    int EntryCount() const override;
+    std::optional<ListedEntry> entryAfter(EntryId id) const override;
+    int countAfter(EntryId id) const override;
 
 private:
     QStringList m_files;

@@ -3,7 +3,6 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleServices.h"
-#include "cli/PrefixedRows.h"
 #include "cli/SameFile.h"
 #include "extract/ExtractColumns.h"
 #include "results/OutputText.h"
@@ -69,23 +68,21 @@ int runTool(const CommandLine& line) {
     }
 
     // Rows stream out as they are found: there is one output encoding, so nothing need wait.
+    // Without -H and -n the rows go out untouched, as they always have.
     DiscardRows discard;
     std::optional<RowWriter> streaming;
-    std::optional<PrefixedRows> prefixed;
     RowSink* sink = &discard;
-    if (writing) {
-        streaming.emplace(output.device(), line.layout);
-        sink = &*streaming;
-        // Without -H and -n the rows go out untouched, as they always have.
-        if (line.withFileName || line.lineNumbers)
-            sink = &prefixed.emplace(*streaming, line.withFileName, line.lineNumbers,
-                                     line.nullAfterFileName);
-    }
+    if (writing)
+        sink = &streaming.emplace(
+            output.device(), line.layout,
+            RowPrefix{line.withFileName, line.lineNumbers, line.nullAfterFileName});
 
     ConsoleEvents events([&] { return streaming && streaming->hasFailed(); });
     NoDesktop none;
+    PipelineOptions options;
+    options.threads = line.threads;
     ExtractColumns extraction(consoleServices(messages, events, reporter, pointer, none),
-                              ProgramName, files, settings, *sink);
+                              ProgramName, files, settings, *sink, nullptr, options);
     extraction.start();
     const RunOutcome outcome = extraction.outcome();
 

@@ -1,42 +1,51 @@
 #include "extract/ExtractColumns.h"
 
+#include "extract/CutAhead.h"
 #include "extract/LineExtraction.h"
 #include "extract/RowSink.h"
-#include "extract/SettingsCheck.h"
+#include "extract/Steps.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
 #include "support/CommandSteps.h"
-#include "support/ErrorText.h"
 
 #include <QFileInfo>
+
+#include <chrono>
 
 namespace {
 
 // The whole bytes of the listed files as they stand when the run begins: what "how far" is
 // measured against. A missing file, a folder or a device counts nothing.
-qint64 listedBytes(const FileListSource& files, int count) {
+qint64 listedBytes(const FileListSource& files) {
     qint64 total = 0;
-    for (int index = 1; index <= count; ++index) {
-        if (const auto entry = files.entryText(index)) {
-            const QFileInfo info(*entry);
-            if (info.isFile())
-                total += info.size();
-        }
+    EntryId after = 0;
+    while (const auto entry = files.entryAfter(after)) {
+        const QFileInfo info(entry->path);
+        if (info.isFile())
+            total += info.size();
+        after = entry->id;
     }
     return total;
 }
 
+// How long the delivery waits for the workers before it lets the window's events through.
+constexpr std::chrono::milliseconds WaitStep(10);
+
+// Files cut ahead of their turn, per worker: enough to keep every worker busy through a list of
+// small files.
+constexpr int JobsAheadPerWorker = 32;
+
 } // namespace
 
 // What each file gave, counted by the rows the receiver took: rows found in a file before a
-// yield ended the run count as well.
+// yield ended the run count as well. The files listed are those read and those still listed after
+// the last one read, as the list stands.
 class ExtractColumns::RunAccount {
 public:
-    RunAccount(const RowSink& results, int listed)
-        : m_results(results), m_atStart(results.rowsReceived()) {
-        m_summary.filesListed = listed;
-    }
+    explicit RunAccount(const RowSink& results)
+        : m_results(results), m_atStart(results.rowsReceived()) {}
+    void listed(int files) { m_summary.filesListed = files; }
     void fileBegins() {
         ++m_summary.filesRead;
         m_atFile = m_results.rowsReceived();
@@ -50,7 +59,10 @@ public:
     Progress::Summary summary(bool stopped) {
         if (m_inFile)
             fileEnds();
-        m_summary.rows = qint64(m_results.rowsReceived() - m_atStart);
+        // Rows the receiver let go of during the run (Clear Results) are not counted.
+        const std::uint64_t from = std::max(m_atStart, m_results.rowsReceivedAtLastClear());
+        const std::uint64_t received = m_results.rowsReceived();
+        m_summary.rows = qint64(received > from ? received - from : 0);
         m_summary.stopped = stopped;
         return m_summary;
     }
@@ -90,50 +102,47 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
     auto busy = [&] { services.pointer.setPointer(PointerShape::Hourglass); };
     auto idle = [&] { services.pointer.setPointer(PointerShape::Default); };
 
-    busy();                                              // 100
-    if (m_files.entryCount() == 0) {                     // 102
-        services.messages.inform(RunText::NoFilesAdded); // 308
-        idle();                                          // 310
+    busy();
+    if (m_files.EntryCount() == 0) {
+        services.messages.inform(RunText::NoFilesAdded);
+        idle();
         return RunOutcome::NoFiles;
     }
 
     ExtractionRunState state;
-    const int count = m_files.entryCount(); // 104: read once
-    account.emplace(m_results, count);
-
-    // With a window to tell, the run also yields inside a file, after every chunk it reads, and
-    // counts the bytes read against those of all listed files.
+    account.emplace(m_results);
     Progress& progress = run.progress();
-    ChunkDone onChunk;
     if (services.progress) {
         progress.activity = Progress::Activity::Extracting;
-        progress.items = count;
-        progress.total = listedBytes(m_files, count);
-        onChunk = [&progress, &services](std::size_t bytes) {
-            progress.done += qint64(bytes);
-            services.events.yield();
-        };
+        progress.total = listedBytes(m_files);
     }
 
-    for (int index = 1; index <= count; ++index) {
-        progress.item = index;
-        services.events.yield(); // 106
-        busy();                  // 108
+    ExtractionPipeline pipeline(m_results, m_options);
+    CutAhead ahead(pipeline, pipeline.workers() * JobsAheadPerWorker);
+    EntryId current = 0;
+    int turns = 0;
+    // The list may change at every yield: the next entry is the one that follows the current
+    // one as the list stands then.
+    while (m_files.entryAfter(current)) {
+        const int left = m_files.countAfter(current);
+        progress.item = turns + 1;
+        progress.items = turns + left;
+        account->listed(turns + left);
+        services.events.yield();
+        busy();
+        const std::optional<ListedEntry> entry = m_files.entryAfter(current);
+        if (!entry)
+            break;
+        current = entry->id;
+        ++turns;
+        account->listed(turns + m_files.countAfter(current));
+        busy();
 
-        // 110. An entry that vanished during the yield is reported; it must not run the
-        // previous file a second time, so its path is empty and it yields nothing.
-        QString path;
-        if (const auto entry = m_files.entryText(index))
-            path = *entry;
-        else
-            run.fail(110, ErrorText::IndexOutOfBounds);
-        busy(); // 112
-
-        const ExtractionSettings settings = m_settings.snapshot(); // 114
+        const ExtractionSettings settings = m_settings.snapshot();
         if (settings.method == ExtractionMethod::ByPosition) {
-            const PositionCheck check = checkPositionSettings(settings); // 116 to 156
+            const PositionCheck check = checkPositionSettings(settings);
             if (check.conversionError)
-                run.fail(152, *check.conversionError);
+                run.fail(Step::CompareStartWithEnd, *check.conversionError);
             if (check.warning) {
                 services.messages.warn(*check.warning);
                 idle();
@@ -141,14 +150,52 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
             }
         }
         account->fileBegins();
-        m_results.beginFile(path);
-        if (settings.method == ExtractionMethod::ByPosition)
-            extractByPosition(path, settings, state, m_results, run, SourceChunkBytes, onChunk);
-        else if (settings.method == ExtractionMethod::ByDelimiter) // 258
-            extractByDelimiter(path, settings, state, m_results, run, SourceChunkBytes, onChunk);
+        m_results.beginFile(entry->path);
+        const std::optional<FilePlan> plan = planFile(settings, state);
+        std::shared_ptr<FileJob> job;
+        if (plan)
+            job = ahead.claim(*entry, *plan);
+        // The files after this one are cut meanwhile, expecting this turn's plan.
+        ahead.lookAhead(m_files, current, plan);
+        if (job)
+            carryState(deliver(pipeline, *job, run), state);
         account->fileEnds();
-        busy(); // 304
+        busy();
     }
-    idle(); // 310
+    idle();
     return RunOutcome::Completed;
+}
+
+CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run) {
+    const CommandServices& services = m_services;
+    Progress& progress = run.progress();
+    for (;;) {
+        const JobEvent event = pipeline.next(job, WaitStep);
+        switch (event.kind) {
+        case JobEvent::Kind::NotYet:
+            services.events.yieldWhileWaiting();
+            break;
+        case JobEvent::Kind::Failure:
+            run.fail(event.step, event.description);
+            break;
+        case JobEvent::Kind::Finished:
+            return event.left;
+        case JobEvent::Kind::Rows: {
+            // A failure stands where the cut met it: after the rows of its block.
+            const EncodedRows& block = *event.block;
+            if (block.rows != 0)
+                m_results.appendBlock(block, event.lineBase);
+            for (const EncodedRows::Failure& failure : block.failuresAfter)
+                run.fail(failure.step, failure.description);
+            if (services.progress) {
+                progress.done += qint64(block.inputBytes);
+                if (block.endsChunk)
+                    services.events.yield();
+            }
+            if (event.last)
+                return event.left;
+            break;
+        }
+        }
+    }
 }

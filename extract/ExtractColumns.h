@@ -1,6 +1,8 @@
 #pragma once
 
-#include "extract/ExtractionSettings.h"
+#include "extract/ExtractionPipeline.h"
+#include "extract/RunInputs.h"
+#include "extract/SettingsCheck.h"
 #include "support/Command.h"
 
 #include <QString>
@@ -9,41 +11,29 @@
 
 class RowSink;
 
-// The input file list as the run reads it.
-class FileListSource {
-public:
-    virtual ~FileListSource() = default;
-    virtual int entryCount() const = 0;
-    // The entry at a 1-based position, or nothing when there is no such entry (any more).
-    virtual std::optional<QString> entryText(int index) const = 0;
-};
-
-// The settings controls, read afresh for every file.
-class SettingsSource {
-public:
-    virtual ~SettingsSource() = default;
-    virtual ExtractionSettings snapshot() const = 0;
-};
-
 enum class RunOutcome {
     Completed,      // every entry processed (errors may have been reported), or a yield ended it
     NoFiles,        // the list was empty: "No files added."
     EndedByWarning, // a check of the position settings failed and ended the run
 };
 
-// "Extract Columns From File(s)", steps 100 to 310: every listed file in turn, cut by the settings
-// as they stand when its turn comes, its rows to `results` as they are found.
+// "Extract Columns From File(s)": every listed file in turn, cut by the settings as they stand
+// when its turn comes, its rows to `results` in list and line order. The engine's workers cut
+// the files (and the pieces of a large one) side by side and ahead of their turns; the command
+// takes each file's snapshot at its turn, takes the job cut ahead when it was cut with that very
+// snapshot for that very entry and has it cut again otherwise, and delivers the rows on its own
+// thread, which never cuts. The messages, the pointer and the yields are the command's.
 //
-// With a progress board to tell, it also yields after every chunk of a file it reads, so the
+// With a progress board to tell, it also yields after every chunk of a file it delivers, so the
 // window repaints and may stop it during one long file, and tells how far it has come in bytes
-// of all listed files; at its end it leaves a summary of what it found. A yield inside a file
-// changes nothing else: the file's settings were taken when its turn came.
+// of all listed files; at its end it leaves a summary of what it found.
 class ExtractColumns : public Command {
 public:
     ExtractColumns(const CommandServices& services, QString reportName, FileListSource& files,
-                   SettingsSource& settings, RowSink& results, CommandGate* gate = nullptr)
+                   SettingsSource& settings, RowSink& results, CommandGate* gate = nullptr,
+                   const PipelineOptions& options = {})
         : Command(services, std::move(reportName), gate), m_files(files), m_settings(settings),
-          m_results(results) {}
+          m_results(results), m_options(options) {}
 
     // How the last run ended.
     RunOutcome outcome() const { return m_outcome; }
@@ -55,22 +45,12 @@ protected:
 private:
     class RunAccount;
     RunOutcome extractEveryFile(CommandRun& run, std::optional<RunAccount>& account);
+    // The file's rows to the receiver; the start and end values as its cut left them.
+    CutState deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run);
 
     FileListSource& m_files;
     SettingsSource& m_settings;
     RowSink& m_results;
+    const PipelineOptions m_options;
     RunOutcome m_outcome = RunOutcome::Completed;
 };
-
-// The run's own messages.
-namespace RunText {
-inline const QString NoFilesAdded = QStringLiteral("No files added.");
-inline const QString ForgotStartPosition =
-    QStringLiteral("You forgot to input the start position.");
-inline const QString ForgotStartCharacters =
-    QStringLiteral("You forgot to input the start character(s).");
-inline const QString ForgotEndPosition = QStringLiteral("You forgot to input the end position.");
-inline const QString ForgotEndCharacter = QStringLiteral("You forgot to input the end character.");
-inline const QString EndBeforeStart =
-    QStringLiteral("End position must be greater than start position.");
-} // namespace RunText

@@ -2,15 +2,18 @@
 
 #include "extract/CodePage.h"
 #include "extract/RowSink.h"
+#include "extract/Steps.h"
 #include "extract/WholeNumber.h"
+#include "platform/StepFailure.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 
+#include <algorithm>
 #include <bit>
-#include <bitset>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -249,17 +252,15 @@ template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
     return text.substr(b, e - b);
 }
 
-template <class Unit> void appendRow(RowSink& sink, View<Unit> row) {
-    if constexpr (sizeof(Unit) == 1)
-        sink.appendUtf8Row(row);
-    else
-        sink.appendUtf16Row(row);
+template <class Unit>
+[[gnu::always_inline]] inline void appendRow(RowCollector& rows, View<Unit> row) {
+    rows.add(row);
 }
-void appendRow(RowSink& sink, const Utf8Piece& row) {
+void appendRow(RowCollector& rows, const Utf8Piece& row) {
     if (row.decoded)
-        sink.appendUtf16Row(row.units);
+        rows.add(row.units);
     else
-        sink.appendUtf8Row(row.bytes);
+        rows.add(row.bytes);
 }
 
 template <class Unit> bool isEmpty(View<Unit> row) {
@@ -277,46 +278,36 @@ bool isBlank(const Utf8Piece& row) {
     return row.decoded ? isBlank(row.units) : isBlank(row.bytes);
 }
 
-// Reports through the run, remembering per file which steps already failed, so a step that fails
-// on every line costs a bit test rather than a lookup. Within one file a step always fails with
-// the same description.
+// The row without the byte order mark it begins with: U+FEFF counts as the first position of a
+// file's first line, but is no part of the text.
+std::string_view withoutMark(std::string_view row) {
+    return row.starts_with("\xEF\xBB\xBF") ? row.substr(3) : row;
+}
+std::u16string_view withoutMark(std::u16string_view row) {
+    return !row.empty() && row.front() == u'\uFEFF' ? row.substr(1) : row;
+}
+Utf8Piece withoutMark(const Utf8Piece& row) {
+    return row.decoded ? Utf8Piece{{}, withoutMark(row.units), true}
+                       : Utf8Piece{withoutMark(row.bytes), {}, false};
+}
+
+// Reports through `failures`, remembering per file which steps already failed, so a step that
+// fails on every line costs a short search rather than a report. Within one file a step always
+// fails with the same description.
 class FileFailures {
 public:
-    explicit FileFailures(CommandRun& run) : m_run(run) {}
+    explicit FileFailures(FailedSteps& failures) : m_failures(failures) {}
     void fail(int step, const QString& description) {
-        const auto slot = std::size_t(step / 2);
-        if (m_seen.test(slot))
+        if (std::find(m_seen.begin(), m_seen.end(), step) != m_seen.end())
             return;
-        m_seen.set(slot);
-        m_run.fail(step, description);
+        m_seen.push_back(step);
+        m_failures.fail(step, description);
     }
 
 private:
-    CommandRun& m_run;
-    std::bitset<256> m_seen;
+    FailedSteps& m_failures;
+    std::vector<int> m_seen; // a few at most
 };
-
-template <class Cutter>
-void readAndCut(const QString& path, int readStep, Cutter& cutter, RowSink& sink, CommandRun& run,
-                std::size_t chunkBytes, const ChunkDone& onChunk) {
-    // Each row carries the number of the line it was cut from (a line handed out again decoded
-    // is still one line).
-    std::int64_t lineNumber = 0;
-    auto numbered = [&](auto line) {
-        sink.setSourceLine(++lineNumber);
-        cutter(line);
-    };
-    try {
-        if (onChunk)
-            readSourceLines(path, numbered, chunkBytes, onChunk);
-        else
-            readSourceLines(path, numbered, chunkBytes);
-    } catch (const StepFailure& failure) {
-        run.fail(readStep, failure.description);
-    } catch (const std::bad_alloc&) {
-        run.fail(readStep, ErrorText::OutOfMemory);
-    }
-}
 
 enum class PositionCase { NumberNumber, NumberMarker, MarkerNumber, MarkerMarker };
 
@@ -327,16 +318,61 @@ template <class Line> auto piece(Line& line, std::int64_t s, std::int64_t n) {
 
 class PositionCutter {
 public:
-    PositionCutter(PositionCase which, const ExtractionSettings& settings,
-                   ExtractionRunState& state, RowSink& sink, CommandRun& run)
-        : m_case(which), m_state(state), m_sink(sink), m_failures(run),
+    PositionCutter(PositionCase which, const ExtractionSettings& settings, CutState& state,
+                   RowCollector& sink, FailedSteps& failures)
+        : m_case(which), m_state(state), m_sink(sink), m_failures(failures),
           m_startNumber(wholeValue(settings.startNumber)),
           m_endNumber(wholeValue(settings.endNumber)), m_startMarker(settings.startMarker),
-          m_endMarker(settings.endMarker) {}
+          m_endMarker(settings.endMarker) {
+        // Both numbers fixed and sound: a line's first S - 1 + E bytes are all its rule reads.
+        m_fixedNumbers = which == PositionCase::NumberNumber && m_startNumber.ok &&
+                         m_endNumber.ok && m_startNumber.value >= 1 && m_endNumber.value >= 0;
+        if (m_fixedNumbers)
+            m_readBytes = std::size_t(m_startNumber.value) - 1 + std::size_t(m_endNumber.value);
+    }
 
-    void operator()(std::string_view bytes) {
-        // Most lines are ASCII: there a byte is a unit, as it always was.
-        if (CodePage::isAscii(bytes)) {
+    // The most common line of all, cut in place: both numbers fixed and sound, and the bytes
+    // they read ASCII. numberNumber() on such a line, step by step, without its questions: no
+    // byte order mark (it is not ASCII), no failure. False for any other line.
+    [[gnu::always_inline]] bool cutQuickly(std::string_view bytes) {
+        if (!m_fixedNumbers)
+            return false;
+        const std::size_t read = std::min(bytes.size(), m_readBytes);
+        bool ascii;
+        if (bytes.size() >= 8 && m_readBytes <= 8) {
+            // One load: the first eight bytes, of which those the rule reads are looked at.
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data(), 8);
+            const std::uint64_t kept =
+                read == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * read)) - 1;
+            ascii = (word & kept & 0x8080808080808080ull) == 0;
+        } else {
+            ascii = CodePage::isAscii(std::string_view(bytes.data(), read));
+        }
+        if (!ascii)
+            return false;
+        const auto E = std::size_t(m_endNumber.value);
+        m_state.setE(m_endNumber.value);
+        if (bytes.size() < E)
+            return true;
+        m_state.setS(m_startNumber.value);
+        const auto from = std::size_t(m_startNumber.value) - 1;
+        if (from < bytes.size() && E != 0)
+            m_sink.add(std::string_view(bytes.data() + from, std::min(E, bytes.size() - from)));
+        return true;
+    }
+
+    // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
+    // mark.
+    void operator()(std::string_view bytes, bool firstOfFile) {
+        if (cutQuickly(bytes))
+            return;
+        m_firstOfFile = firstOfFile;
+        // Most lines are ASCII: there a byte is a unit, as it always was. Only the bytes the rule
+        // reads need to be.
+        const bool ascii =
+            CodePage::isAscii(std::string_view(bytes.data(), std::min(bytes.size(), m_readBytes)));
+        if (ascii) {
             UnitLine<char> line(bytes);
             cut(line);
             return;
@@ -348,10 +384,11 @@ public:
         // harmless, as each step has already been reported once for this file.
         m_wide.clear();
         CodePage::decodeAppend(bytes, m_wide);
-        (*this)(std::u16string_view(m_wide));
+        (*this)(std::u16string_view(m_wide), firstOfFile);
     }
 
-    void operator()(std::u16string_view units) {
+    void operator()(std::u16string_view units, bool firstOfFile) {
+        m_firstOfFile = firstOfFile;
         UnitLine<char16_t> line(units);
         cut(line);
     }
@@ -372,140 +409,154 @@ private:
         return true;
     }
 
-    template <class Row> void append(const Row& row) { appendRow(m_sink, row); }
+    // A row that begins at the first position of the file leaves out the byte order mark.
+    template <class Row> void append(const Row& row, std::int64_t start) {
+        if (start == 1 && m_firstOfFile)
+            appendRow(m_sink, withoutMark(row));
+        else
+            appendRow(m_sink, row);
+    }
 
     // The position just after the whole marker at `found`, or 1 when it is absent.
     std::int64_t after(const Needle& marker, std::int64_t found) const {
         return found > 0 ? found + marker.length() : 1;
     }
 
-    // Steps 166 to 174. E is the length of the row, counted from S.
+    // E is the length of the row, counted from S.
     template <class Line> bool numberNumber(Line& line) {
-        auto& S = m_state.S;
-        auto& E = m_state.E;
-        if (m_endNumber.ok) { // 168
-            E = m_endNumber.value;
+        const std::int64_t& S = m_state.S;
+        const std::int64_t& E = m_state.E;
+        if (m_endNumber.ok) {
+            m_state.setE(m_endNumber.value);
             if (!line.holds(E))
                 return true;
         } else {
-            m_failures.fail(168, m_endNumber.error);
+            m_failures.fail(Step::TakeEndNumber, m_endNumber.error);
         }
-        if (m_startNumber.ok) // 170
-            S = m_startNumber.value;
+        if (m_startNumber.ok)
+            m_state.setS(m_startNumber.value);
         else
-            m_failures.fail(170, m_startNumber.error);
-        if (S < 1 || E < 0) { // 170, 172
+            m_failures.fail(Step::TakeStartNumber, m_startNumber.error);
+        if (S < 1 || E < 0) {
             if (m_startNumber.ok)
-                m_failures.fail(170, ErrorText::InvalidArgument);
-            m_failures.fail(172, ErrorText::InvalidArgument);
+                m_failures.fail(Step::TakeStartNumber, ErrorText::InvalidArgument);
+            m_failures.fail(Step::AppendNumberNumber, ErrorText::InvalidArgument);
             return true;
         }
         const auto row = piece(line, S, E);
-        if (m_startNumber.ok && isEmpty(row)) // 170; a failed step lets the next one run
+        // A start that did not convert fails the test of the piece, which then counts as passed.
+        if (m_startNumber.ok && isEmpty(row))
             return true;
-        append(row); // 172
+        append(row, S);
         return true;
     }
 
-    // Steps 186 to 200: from S up to, not including, the end marker's first occurrence, which is
-    // searched from position 1. L is the number of units before the marker.
+    // From S up to, not including, the end marker's first occurrence, which is searched from
+    // position 1. L is the number of units before the marker.
     template <class Line> bool numberMarker(Line& line) {
-        auto& S = m_state.S;
-        if (m_startNumber.ok) // 188
-            S = m_startNumber.value;
+        const std::int64_t& S = m_state.S;
+        if (m_startNumber.ok)
+            m_state.setS(m_startNumber.value);
         else
-            m_failures.fail(188, m_startNumber.error);
-        const auto found = line.find(m_endMarker, 1); // 190
+            m_failures.fail(Step::TakeStartBeforeMarker, m_startNumber.error);
+        const auto found = line.find(m_endMarker, 1);
         if (!found)
             return false;
         const std::int64_t L = *found - 1;
-        if (!(L > 0)) // 192
+        if (!(L > 0))
             return true;
-        if (!(S <= L)) // 194: at least one unit before the marker, from S on
+        if (!(S <= L)) // at least one unit before the marker, from S on
             return true;
-        if (S < 1) { // 196, 198
-            m_failures.fail(196, ErrorText::InvalidArgument);
-            m_failures.fail(198, ErrorText::InvalidArgument);
+        if (S < 1) {
+            m_failures.fail(Step::TestPieceBeforeMarker, ErrorText::InvalidArgument);
+            m_failures.fail(Step::AppendNumberMarker, ErrorText::InvalidArgument);
             return true;
         }
-        append(line.units(S - 1, L));
+        append(line.units(S - 1, L), S);
         return true;
     }
 
-    // Steps 214 to 228: E units from just after the whole start marker.
+    // E units from just after the whole start marker.
     template <class Line> bool markerNumber(Line& line) {
-        auto& S = m_state.S;
-        auto& E = m_state.E;
-        const auto found = line.find(m_startMarker, 1); // 216
+        const std::int64_t& S = m_state.S;
+        const std::int64_t& E = m_state.E;
+        const auto found = line.find(m_startMarker, 1);
         if (!found)
             return false;
-        S = after(m_startMarker, *found);
-        if (m_endNumber.ok) // 218
-            E = m_endNumber.value;
+        m_state.setS(after(m_startMarker, *found));
+        if (m_endNumber.ok)
+            m_state.setE(m_endNumber.value);
         else
-            m_failures.fail(218, m_endNumber.error);
-        if (!(S > 1)) // 220: the marker is absent
+            m_failures.fail(Step::TakeEndAfterMarker, m_endNumber.error);
+        if (!(S > 1)) // the marker is absent
             return true;
-        if (E < 0) { // 224, 226: no piece has a negative length
-            m_failures.fail(224, ErrorText::InvalidArgument);
-            m_failures.fail(226, ErrorText::InvalidArgument);
+        if (E < 0) { // no piece has a negative length
+            m_failures.fail(Step::TestPieceAfterMarker, ErrorText::InvalidArgument);
+            m_failures.fail(Step::AppendMarkerNumber, ErrorText::InvalidArgument);
             return true;
         }
         const auto row = piece(line, S, E);
-        if (isBlank(row)) // 224
+        if (isBlank(row))
             return true;
-        append(row); // 226
+        append(row, S);
         return true;
     }
 
-    // Steps 240 to 256: from just after the whole start marker up to the end marker, which is
-    // searched from there.
+    // From just after the whole start marker up to the end marker, which is searched from there.
     template <class Line> bool markerMarker(Line& line) {
-        auto& S = m_state.S;
-        const auto found = line.find(m_startMarker, 1); // 242
+        const std::int64_t& S = m_state.S;
+        const auto found = line.find(m_startMarker, 1);
         if (!found)
             return false;
-        S = after(m_startMarker, *found);
-        if (!(S > 1)) // 244
+        m_state.setS(after(m_startMarker, *found));
+        if (!(S > 1))
             return true;
-        const auto P = line.find(m_endMarker, S); // 246
+        const auto P = line.find(m_endMarker, S);
         if (!P)
             return false;
-        if (!(*P > 0) || !(S < *P)) // 248, 250
+        if (!(*P > 0) || !(S < *P))
             return true;
         const auto row = line.units(S - 1, *P - 1);
-        if (isBlank(row)) // 252
+        if (isBlank(row))
             return true;
-        append(row); // 254
+        append(row, S);
         return true;
     }
 
     PositionCase m_case;
-    ExtractionRunState& m_state;
-    RowSink& m_sink;
+    CutState& m_state;
+    RowCollector& m_sink;
     FileFailures m_failures;
     const WholeNumber m_startNumber;
     const WholeNumber m_endNumber;
     const Needle m_startMarker;
     const Needle m_endMarker;
+    bool m_firstOfFile = false;
+    // The bytes from a line's start that its rule may read; all of them unless known.
+    std::size_t m_readBytes = std::string_view::npos;
+    bool m_fixedNumbers = false;
     std::u16string m_wide;
     std::u16string m_pieceUnits;
 };
 
 class DelimiterCutter {
 public:
-    DelimiterCutter(const QString& separator, RowSink& sink)
+    DelimiterCutter(const QString& separator, RowCollector& sink)
         : m_separator(separator), m_sink(sink) {}
 
-    void operator()(std::string_view line) {
+    // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
+    // mark.
+    void operator()(std::string_view line, bool firstOfFile) {
+        m_firstOfFile = firstOfFile;
         if (!m_separator.ascii && CodePage::isAscii(line))
             return; // the separator cannot occur
         // Fields go out as bytes only from a well-formed line; in any other line, and for a
         // separator that could match differently in the decoded line, the line is decoded.
-        if (!m_separator.wellFormed || !CodePage::isWellFormed(line)) {
+        if (!m_separator.wellFormed ||
+            (!CodePage::isAscii(line) && !CodePage::isWellFormed(line))) {
             m_wide.clear();
             CodePage::decodeAppend(line, m_wide);
-            (*this)(std::u16string_view(m_wide));
+            (*this)(std::u16string_view(m_wide), firstOfFile);
             return;
         }
         if (m_separator.bytes.size() == 1)
@@ -514,18 +565,22 @@ public:
             cut(line, std::string_view(m_separator.bytes));
     }
 
-    void operator()(std::u16string_view line) { cut(line, std::u16string_view(m_separator.units)); }
+    void operator()(std::u16string_view line, bool firstOfFile) {
+        m_firstOfFile = firstOfFile;
+        cut(line, std::u16string_view(m_separator.units));
+    }
 
 private:
     template <class Unit> void cut(View<Unit> line, View<Unit> separator) {
-        const std::int64_t first = findFrom(line, separator, 1); // 290
+        // A line without the separator gives nothing.
+        const std::int64_t first = findFrom(line, separator, 1);
         if (first == 0)
             return;
         if (separator.empty()) { // an empty separator cuts nothing: the whole line is the field
-            appendRow(m_sink, trimSpaces(line));
+            appendRow(m_sink, trimSpaces(m_firstOfFile ? withoutMark(line) : line));
             return;
         }
-        // 292 to 300: occurrences never overlap; empty fields give no row.
+        // Occurrences never overlap; empty fields give no row.
         const std::size_t from = std::size_t(first - 1);
         if (separator.size() == 1)
             cutAtUnit(line, from, separator[0]);
@@ -536,10 +591,13 @@ private:
     template <class Unit> void field(View<Unit> line, std::size_t start, std::size_t end) {
         if (end <= start)
             return;
-        const View<Unit> text = line.substr(start, end - start);
+        View<Unit> text(line.data() + start, end - start);
+        if (start == 0 && m_firstOfFile)
+            text = withoutMark(text);
         // Most fields have no space at either end.
-        appendRow(m_sink,
-                  text.front() != Unit(' ') && text.back() != Unit(' ') ? text : trimSpaces(text));
+        appendRow(m_sink, text.empty() || (text.front() != Unit(' ') && text.back() != Unit(' '))
+                              ? text
+                              : trimSpaces(text));
     }
 
     // Bytes, cut at one byte: the separators of a block of bytes are found at once, then the
@@ -580,7 +638,7 @@ private:
                 }
                 fieldsBefore(found >> (at - base), at, 0);
             }
-            if (start != 0) // a line without the separator gives nothing (290)
+            if (start != 0) // a line without the separator gives nothing
                 field(line, start, size);
             return;
         }
@@ -594,7 +652,7 @@ private:
                 found &= (std::uint64_t(1) << (8 * available)) - 1;
             fieldsBefore(found, at, 3);
         }
-        if (start != 0) // a line without the separator gives nothing (290)
+        if (start != 0) // a line without the separator gives nothing
             field(line, start, size);
     }
 
@@ -633,12 +691,12 @@ private:
     }
 
     Needle m_separator;
-    RowSink& m_sink;
+    RowCollector& m_sink;
+    bool m_firstOfFile = false;
     std::u16string m_wide;
 };
 
-// Steps 260 to 278: the separator of the snapshot's choice; with no choice, the one in effect
-// stays.
+// The separator of the snapshot's choice; with no choice, the one in effect stays.
 void setSeparator(const ExtractionSettings& settings, ExtractionRunState& state) {
     if (settings.delimiter) {
         switch (*settings.delimiter) {
@@ -671,47 +729,258 @@ std::optional<PositionCase> positionCase(const ExtractionSettings& settings) {
                        : (endNumber ? PositionCase::MarkerNumber : PositionCase::MarkerMarker);
 }
 
+int readStepOf(PositionCase which) {
+    switch (which) {
+    case PositionCase::NumberNumber:
+        return Step::ReadForNumberNumber;
+    case PositionCase::NumberMarker:
+        return Step::ReadForNumberMarker;
+    case PositionCase::MarkerNumber:
+        return Step::ReadForMarkerNumber;
+    case PositionCase::MarkerMarker:
+        return Step::ReadForMarkerMarker;
+    }
+    return Step::ReadForNumberNumber;
+}
+
+// The cutter of a plan: by position or by delimiter, or none for a plan that cuts nothing.
+struct PlanCutter {
+    PlanCutter(const FilePlan& plan, RowCollector& sink, FailedSteps& failures) {
+        state.S = plan.S;
+        state.E = plan.E;
+        if (plan.settings.method == ExtractionMethod::ByPosition) {
+            if (const auto which = positionCase(plan.settings))
+                position.emplace(*which, plan.settings, state, sink, failures);
+        } else if (plan.settings.method == ExtractionMethod::ByDelimiter) {
+            delimiter.emplace(plan.separator, sink);
+        }
+    }
+    template <class Line> void cut(Line line, bool firstOfFile) {
+        if (position)
+            (*position)(line, firstOfFile);
+        else if (delimiter)
+            (*delimiter)(line, firstOfFile);
+    }
+
+    CutState state;
+    std::optional<PositionCutter> position;
+    std::optional<DelimiterCutter> delimiter;
+};
+
+} // namespace
+
+std::optional<FilePlan> planFile(const ExtractionSettings& snapshot, ExtractionRunState& state) {
+    FilePlan plan;
+    plan.settings = snapshot;
+    switch (snapshot.method) {
+    case ExtractionMethod::NoMethod:
+        return std::nullopt;
+    case ExtractionMethod::ByDelimiter:
+        setSeparator(snapshot, state);
+        plan.separator = state.separator;
+        plan.readStep = Step::ReadForDelimiter;
+        return plan;
+    case ExtractionMethod::ByPosition:
+        break;
+    }
+    const auto which = positionCase(snapshot);
+    if (!which)
+        return std::nullopt; // the file is not read
+    plan.readStep = readStepOf(*which);
+    // A number that does not convert leaves the value where the files before put it; every
+    // other value a line reads, the line set first.
+    const bool startNumber =
+        *which == PositionCase::NumberNumber || *which == PositionCase::NumberMarker;
+    const bool endNumber =
+        *which == PositionCase::NumberNumber || *which == PositionCase::MarkerNumber;
+    if (startNumber && !wholeValue(snapshot.startNumber).ok) {
+        plan.S = state.S;
+        plan.readsState = true;
+    }
+    if (endNumber && !wholeValue(snapshot.endNumber).ok) {
+        plan.E = state.E;
+        plan.readsState = true;
+    }
+    return plan;
+}
+
+void carryState(const CutState& left, ExtractionRunState& state) {
+    if (left.setsS)
+        state.S = left.S;
+    if (left.setsE)
+        state.E = left.E;
+}
+
+void CutState::follow(const CutState& later) {
+    if (later.setsS)
+        setS(later.S);
+    if (later.setsE)
+        setE(later.E);
+}
+
+namespace {
+
+// The lines of a region, numbered, to the plan's cutter; the rows it finds stay views into the
+// reader's buffer until the buffer moves on.
+template <class Cutter> struct NumberedLines {
+    Cutter& cutter;
+    RowCollector& rows;
+    std::int64_t& lines;
+    bool firstOfFile;
+
+    template <class Line> void operator()(Line line) {
+        rows.setLine(++lines);
+        if constexpr (requires { cutter.cutQuickly(line); }) {
+            if (cutter.cutQuickly(line))
+                return;
+        }
+        cutter(line, firstOfFile && lines == 1);
+    }
+    void lend(const void* buffer, std::size_t bytes) { rows.setStable(buffer, bytes); }
+    void takeBack() {
+        rows.flush();
+        rows.setStable(nullptr, 0);
+    }
+};
+
+} // namespace
+
+RegionCut cutRegion(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                    const FilePlan& plan, RowCollector& rows, FailedSteps& failures,
+                    SourceReader& reader, const std::function<void(std::size_t)>& onChunk,
+                    std::size_t chunkBytes, std::size_t readBytes) {
+    PlanCutter cutter(plan, rows, failures);
+    RegionCut result;
+    // Each row carries the number of its line in the region (a line handed out again decoded is
+    // still one line).
+    auto chunkDone = [&](std::size_t bytes) {
+        if (onChunk)
+            onChunk(bytes);
+    };
+    auto readWith = [&](auto& method) {
+        NumberedLines<std::remove_reference_t<decltype(method)>> numbered{
+            method, rows, result.lines, region.begin == 0};
+        return reader.read(source, kind, region, numbered, chunkDone, chunkBytes, readBytes);
+    };
+    // A plan that cuts nothing still reads the file: its failures and its lines count.
+    auto nothing = [](auto, bool) {};
+    try {
+        if (cutter.position)
+            result.read = readWith(*cutter.position);
+        else if (cutter.delimiter)
+            result.read = readWith(*cutter.delimiter);
+        else
+            result.read = readWith(nothing);
+    } catch (const StepFailure& failure) {
+        result.failure = failure.description;
+    } catch (const std::bad_alloc&) {
+        result.failure = ErrorText::OutOfMemory;
+    }
+    rows.flush();
+    rows.setStable(nullptr, 0);
+    result.state = cutter.state;
+    return result;
+}
+
+namespace {
+
+// Rows cut on the calling thread go to their receiver block by block; a failed step is reported
+// once the rows before it are there.
+class DirectDelivery : public BlockOwner, public FailedSteps {
+public:
+    DirectDelivery(RowSink& sink, CommandRun& run, const QString& path)
+        : m_sink(sink), m_run(run), m_encoder(sink.makeEncoder()),
+          m_rows(std::make_unique<RowCollector>(*m_encoder, *this)) {
+        m_encoder->beginPiece(path, true);
+    }
+    RowCollector& rows() { return *m_rows; }
+
+    EncodedRows& block() override { return m_block; }
+    void blockFull() override {
+        deliver();
+        m_rows->blockChanged();
+    }
+    void fail(int step, const QString& description) override {
+        deliver();
+        m_run.fail(step, description);
+    }
+    void deliver() {
+        m_rows->settle();
+        if (m_block.rows != 0)
+            m_sink.appendBlock(m_block, 0);
+        m_block.clear();
+    }
+
+private:
+    RowSink& m_sink;
+    CommandRun& m_run;
+    std::unique_ptr<RowEncoder> m_encoder;
+    EncodedRows m_block;
+    std::unique_ptr<RowCollector> m_rows;
+};
+
+void cutWholeFile(const QString& path, const std::optional<FilePlan>& plan,
+                  ExtractionRunState& state, RowSink& sink, CommandRun& run,
+                  std::size_t chunkBytes) {
+    if (!plan)
+        return;
+    try {
+        const std::unique_ptr<ByteSource> source = plainFiles().open(path);
+        if (!source)
+            return;
+        DirectDelivery delivery(sink, run, path);
+        SourceReader reader;
+        const RegionCut cut =
+            cutRegion(*source, SourceKind::Missing, SourceRegion{}, *plan, delivery.rows(),
+                      delivery, reader, {}, chunkBytes, chunkBytes);
+        delivery.deliver();
+        carryState(cut.state, state);
+        if (cut.failure)
+            run.fail(plan->readStep, *cut.failure);
+    } catch (const StepFailure& failure) {
+        run.fail(plan->readStep, failure.description);
+    } catch (const std::bad_alloc&) {
+        run.fail(plan->readStep, ErrorText::OutOfMemory);
+    }
+}
+
 } // namespace
 
 void extractByPosition(const QString& path, const ExtractionSettings& settings,
                        ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                       std::size_t chunkBytes, const ChunkDone& onChunk) {
-    const auto which = positionCase(settings);
-    if (!which)
-        return; // the file is not read
-    static constexpr int readStep[] = {158, 178, 206, 232};
-    PositionCutter cutter(*which, settings, state, sink, run);
-    readAndCut(path, readStep[int(*which)], cutter, sink, run, chunkBytes, onChunk);
+                       std::size_t chunkBytes) {
+    ExtractionSettings positioned = settings;
+    positioned.method = ExtractionMethod::ByPosition;
+    cutWholeFile(path, planFile(positioned, state), state, sink, run, chunkBytes);
 }
 
 void extractByDelimiter(const QString& path, const ExtractionSettings& settings,
                         ExtractionRunState& state, RowSink& sink, CommandRun& run,
-                        std::size_t chunkBytes, const ChunkDone& onChunk) {
-    setSeparator(settings, state);
-    DelimiterCutter cutter(state.separator, sink);
-    readAndCut(path, 280, cutter, sink, run, chunkBytes, onChunk);
+                        std::size_t chunkBytes) {
+    ExtractionSettings delimited = settings;
+    delimited.method = ExtractionMethod::ByDelimiter;
+    cutWholeFile(path, planFile(delimited, state), state, sink, run, chunkBytes);
 }
 
 struct SnapshotCutter::Impl {
-    Impl(const ExtractionSettings& settings, RowSink& sink, CommandRun& run) {
-        if (settings.method == ExtractionMethod::ByPosition) {
-            if (const auto which = positionCase(settings))
-                position.emplace(*which, settings, state, sink, run);
-        } else if (settings.method == ExtractionMethod::ByDelimiter) {
-            setSeparator(settings, state);
-            delimiter.emplace(state.separator, sink);
+    Impl(const ExtractionSettings& settings, RowSink& sink, CommandRun& run)
+        : delivery(sink, run, QString()) {
+        ExtractionRunState state;
+        if (auto plan = planFile(settings, state)) {
+            // The preview cuts from the run's start: no value comes from a file before.
+            cutter.emplace(*plan, delivery.rows(), delivery);
         }
     }
     template <class Line> void cut(Line line) {
-        if (position)
-            (*position)(line);
-        else if (delimiter)
-            (*delimiter)(line);
+        if (!cutter)
+            return;
+        delivery.rows().setLine(++lines);
+        cutter->cut(line, lines == 1);
+        delivery.deliver();
     }
-
-    ExtractionRunState state;
-    std::optional<PositionCutter> position;
-    std::optional<DelimiterCutter> delimiter;
+    DirectDelivery delivery;
+    std::optional<PlanCutter> cutter;
+    std::int64_t lines = 0;
 };
 
 SnapshotCutter::SnapshotCutter(const ExtractionSettings& settings, RowSink& sink, CommandRun& run)

@@ -1,6 +1,5 @@
 #include "extract/SettingsCheck.h"
 
-#include "extract/ExtractColumns.h"
 #include "extract/WholeNumber.h"
 #include "support/ErrorText.h"
 
@@ -40,8 +39,8 @@ PositionCheck checkPositionSettings(const ExtractionSettings& s) {
     if (end == EndpointRule::Marker && s.endMarker.isEmpty())
         return {RunText::ForgotEndCharacter, {}};
     if (start == EndpointRule::Number && end == EndpointRule::Number) {
-        // 152: a number that does not convert fails the test, and a failed test lets the
-        // warning under it show.
+        // A number that does not convert fails the test, and a failed test lets the warning
+        // under it show.
         const WholeNumber first = wholeValue(s.startNumber);
         const WholeNumber last = wholeValue(s.endNumber);
         if (!first.ok || !last.ok)

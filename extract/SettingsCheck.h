@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// What the run makes of a position snapshot before it cuts a file with it (steps 116 to 156): the
-// warning that ends the run, or nothing when the snapshot passes. When a number does not convert
-// on the way (step 152), `conversionError` holds the description the run reports first.
+// What the run makes of a position snapshot before it cuts a file with it: the warning that ends
+// the run, or nothing when the snapshot passes. When a number does not convert on the way
+// (Step::CompareStartWithEnd), `conversionError` holds the description the run reports first.
 struct PositionCheck {
     std::optional<QString> warning;
     std::optional<QString> conversionError;
@@ -20,6 +20,19 @@ PositionCheck checkPositionSettings(const ExtractionSettings& settings);
 // negative length, a method or an end left unchosen. Where the run would warn, this names the
 // same fault; a number that does not convert is named before the warning it leads to.
 std::optional<QString> snapshotProblem(const ExtractionSettings& settings);
+
+// The run's own messages.
+namespace RunText {
+inline const QString NoFilesAdded = QStringLiteral("No files added.");
+inline const QString ForgotStartPosition =
+    QStringLiteral("You forgot to input the start position.");
+inline const QString ForgotStartCharacters =
+    QStringLiteral("You forgot to input the start character(s).");
+inline const QString ForgotEndPosition = QStringLiteral("You forgot to input the end position.");
+inline const QString ForgotEndCharacter = QStringLiteral("You forgot to input the end character.");
+inline const QString EndBeforeStart =
+    QStringLiteral("End position must be greater than start position.");
+} // namespace RunText
 
 namespace SnapshotText {
 inline const QString NoMethod = QStringLiteral("No extraction method is selected.");

@@ -1,86 +1,49 @@
 #include "extract/SourceText.h"
 
 #include "extract/CodePage.h"
-#include "support/CommandSteps.h"
-#include "support/ErrorText.h"
 
-#include <QFileInfo>
-
-namespace {
-
-[[noreturn]] void failOpen(const QFile& file) {
-    const QFileInfo info(file.fileName());
-    if (!info.exists())
-        throw StepFailure{ErrorText::FileNotFound};
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        throw StepFailure{ErrorText::PermissionDenied};
-    throw StepFailure{ErrorText::PathFileAccessError};
-}
-
-} // namespace
-
-SourceFile::SourceFile(const QString& path) {
-    if (!FileExists(path))
-        return; // m_kind stays Missing: no text, no message
-    const QFileInfo info(path);
-    // Only ordinary files are read: a folder has no text, and a device or pipe could feed the
-    // extraction forever.
-    if (!info.isFile())
-        throw StepFailure{ErrorText::PathFileAccessError};
-    if (info.size() <= 0) {
-        m_kind = SourceKind::Empty;
-        return;
-    }
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        failOpen(m_file);
-
-    char head[2] = {0, 0};
-    const qint64 got = m_file.read(head, 2);
-    if (got < 0)
-        throw StepFailure{ErrorText::DeviceIOError};
+SourceKind kindOf(std::string_view head) {
+    if (head.empty())
+        return SourceKind::Empty;
     const auto first = static_cast<unsigned char>(head[0]);
-    const auto second = static_cast<unsigned char>(head[1]);
-    if (got >= 1 && (first == 0xFF || first == 0xFE))
-        m_kind = (first == 0xFE && got == 2 && second == 0xFF) ? SourceKind::Utf16BigEndian
-                                                               : SourceKind::Utf16LittleEndian;
-    else
-        m_kind = SourceKind::CodePage;
-    if (!m_file.seek(0))
-        throw StepFailure{ErrorText::DeviceIOError};
+    if (first != 0xFF && first != 0xFE)
+        return SourceKind::CodePage;
+    const bool big =
+        first == 0xFE && head.size() >= 2 && static_cast<unsigned char>(head[1]) == 0xFF;
+    return big ? SourceKind::Utf16BigEndian : SourceKind::Utf16LittleEndian;
 }
 
-std::size_t SourceFile::read(char* into, std::size_t size) {
-    if (!m_file.isOpen())
-        return 0;
-    const qint64 got = m_file.read(into, qint64(size));
-    if (got < 0)
-        throw StepFailure{ErrorText::DeviceIOError};
-    return std::size_t(got);
-}
-
-bool SourceFile::atEnd() const {
-    return !m_file.isOpen() || m_file.pos() >= m_file.size();
+bool beginsWithByteOrderMark(SourceKind kind, std::string_view head) {
+    switch (kind) {
+    case SourceKind::CodePage:
+        return head.substr(0, 3) == std::string_view("\xEF\xBB\xBF");
+    case SourceKind::Utf16LittleEndian:
+        return head.substr(0, 2) == std::string_view("\xFF\xFE");
+    case SourceKind::Utf16BigEndian:
+        return head.substr(0, 2) == std::string_view("\xFE\xFF");
+    case SourceKind::Missing:
+    case SourceKind::Empty:
+        break;
+    }
+    return false;
 }
 
 QString ReadWholeFile(const QString& path) {
-    SourceFile file(path);
-    switch (file.kind()) {
-    case SourceKind::Missing:
-    case SourceKind::Empty:
+    const std::unique_ptr<ByteSource> source = plainFiles().open(path);
+    if (!source)
         return {};
-    default:
-        break;
-    }
     QByteArray bytes;
     char chunk[1 << 16];
-    while (const std::size_t got = file.read(chunk, sizeof chunk))
+    while (const std::size_t got = source->readAt(std::uint64_t(bytes.size()), chunk, sizeof chunk))
         bytes.append(chunk, qsizetype(got));
 
-    if (file.kind() == SourceKind::CodePage)
+    const SourceKind kind = kindOf(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (kind == SourceKind::Empty)
+        return {};
+    if (kind == SourceKind::CodePage)
         return CodePage::decode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 
-    const bool big = file.kind() == SourceKind::Utf16BigEndian;
+    const bool big = kind == SourceKind::Utf16BigEndian;
     const qsizetype units = bytes.size() / 2; // a last odd byte is dropped
     QString text(units, Qt::Uninitialized);
     source_detail::decodeUtf16(bytes.constData(), std::size_t(units), big,

@@ -36,6 +36,18 @@ std::optional<double> parseNumber(QStringView text) {
     const QStringView t = trimBlanks(text);
     if (t.isEmpty())
         return std::nullopt;
+    // Plain digits are the same number in every locale: no locale need be asked (a run asks
+    // for every file).
+    if (t.size() <= 9) {
+        double plain = 0;
+        bool digits = true;
+        for (const QChar c : t) {
+            digits = digits && c >= u'0' && c <= u'9';
+            plain = plain * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return plain;
+    }
     if (auto v = readWith(QLocale(), t))
         return v;
     return readWith(QLocale::c(), t);

@@ -24,6 +24,8 @@ public:
     explicit FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
     const QStringList& entries() const { return m_entries; }
+    // The identity of each entry, in the same order: rising, as entries only ever come last.
+    const std::vector<EntryId>& ids() const { return m_ids; }
 
     void append(const QStringList& texts) {
         if (texts.isEmpty())
@@ -31,6 +33,8 @@ public:
         const int first = rowCount();
         beginInsertRows({}, first, first + int(texts.size()) - 1);
         m_entries.append(texts);
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            m_ids.push_back(++m_lastId);
         endInsertRows();
     }
 
@@ -45,6 +49,7 @@ public:
             for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
                 beginRemoveRows({}, int(range->first), int(range->last));
                 m_entries.remove(range->first, range->last - range->first + 1);
+                m_ids.erase(m_ids.begin() + range->first, m_ids.begin() + range->last + 1);
                 endRemoveRows();
             }
             return;
@@ -52,13 +57,18 @@ public:
         beginResetModel();
         QStringList kept;
         kept.reserve(m_entries.size());
+        std::vector<EntryId> keptIds;
+        keptIds.reserve(m_ids.size());
         qsizetype from = 0;
         for (const auto& [first, last] : ranges) {
             kept.append(m_entries.mid(from, first - from));
+            keptIds.insert(keptIds.end(), m_ids.begin() + from, m_ids.begin() + first);
             from = last + 1;
         }
         kept.append(m_entries.mid(from));
+        keptIds.insert(keptIds.end(), m_ids.begin() + from, m_ids.end());
         m_entries = std::move(kept);
+        m_ids = std::move(keptIds);
         endResetModel();
     }
 
@@ -67,6 +77,7 @@ public:
             return;
         beginResetModel();
         m_entries.clear();
+        m_ids.clear();
         endResetModel();
     }
 
@@ -99,6 +110,8 @@ public:
 
 private:
     QStringList m_entries;
+    std::vector<EntryId> m_ids;
+    EntryId m_lastId = 0;
 };
 
 } // namespace
@@ -216,14 +229,23 @@ int FileListView::EntryCount() const {
 }
 
 QString FileListView::EntryText(int index) const {
-    return entryText(index).value_or(QString());
-}
-
-std::optional<QString> FileListView::entryText(int index) const {
     const QStringList& entries = m_impl->model.entries();
     if (index < 1 || index > entries.size())
-        return std::nullopt;
+        return {};
     return entries.at(index - 1);
+}
+
+std::optional<ListedEntry> FileListView::entryAfter(EntryId id) const {
+    const std::vector<EntryId>& ids = m_impl->model.ids();
+    const auto next = std::upper_bound(ids.begin(), ids.end(), id);
+    if (next == ids.end())
+        return std::nullopt;
+    return ListedEntry{*next, m_impl->model.entries().at(qsizetype(next - ids.begin()))};
+}
+
+int FileListView::countAfter(EntryId id) const {
+    const std::vector<EntryId>& ids = m_impl->model.ids();
+    return int(ids.end() - std::upper_bound(ids.begin(), ids.end(), id));
 }
 
 void FileListView::setColumnWidthTwips(int twips) {

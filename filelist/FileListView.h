@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/ExtractColumns.h"
+#include "extract/RunInputs.h"
 #include "support/RowBlocks.h"
 
 #include <QTreeView>
@@ -9,9 +9,10 @@
 
 class QAction;
 
-// ListView1: the input file list, one column "File(s)". Entries are path texts in insertion order.
-// The entries live in one string list behind a model, so a list of a hundred thousand files
-// costs one string each and appending many is a single insert.
+// ListView1: the input file list, one column "File(s)". Entries are path texts in insertion order,
+// each with an identity of its own (see RunInputs.h), so that a run follows the entries however
+// the list changes under it. The entries live in one string list behind a model, so a list of a
+// hundred thousand files costs one string each and appending many is a single insert.
 class FileListView : public QTreeView, public FileListSource {
     Q_OBJECT
 public:
@@ -25,11 +26,11 @@ public:
     // Removes every selected entry at once; the others close up in their order.
     void RemoveSelectedEntries();
     void ClearEntries();
-    int EntryCount() const;
+    int EntryCount() const override;
     QString EntryText(int index) const; // 1-based; empty when out of range
 
-    int entryCount() const override { return EntryCount(); }
-    std::optional<QString> entryText(int index) const override;
+    std::optional<ListedEntry> entryAfter(EntryId id) const override;
+    int countAfter(EntryId id) const override;
 
     // Widths are given in twips (1/1440 inch), as the window's layout is.
     void setColumnWidthTwips(int twips);

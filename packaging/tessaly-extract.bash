@@ -30,8 +30,8 @@ _tessaly_extract() {
             _filedir
             return
             ;;
-        --start-number | --start-marker | --end-number | --end-marker | --other)
-            # Free text: nothing to offer.
+        --start-number | --start-marker | --end-number | --end-marker | --other | -j | --jobs)
+            # Free text or a number: nothing to offer.
             return
             ;;
         -h | --help)

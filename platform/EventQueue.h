@@ -17,6 +17,10 @@ public:
     // CommandAborted so that no further step of the command runs; when the user asked the
     // command to stop, throws CommandStopped.
     virtual void yield() = 0;
+    // Lets pending window events run while a command waits for work done on other threads, and
+    // stops the command as yield() does; it is no step of the command, so a window's queue
+    // keeps it apart from the yields. Without a window there is nothing to let through.
+    virtual void yieldWhileWaiting() {}
 
     // The user asked the running command to stop: its next yield throws CommandStopped, once.
     // A request that no yield met ends with the command it was meant for (withdrawStop).

@@ -16,6 +16,8 @@ public:
     // Processes pending events when due; throws CommandAborted once the program is ending, and
     // CommandStopped at the first yield after a stop request.
     void yield() override;
+    // The same as a yield: the window stays live while the command waits.
+    void yieldWhileWaiting() override { yield(); }
 
     // The main window calls this when it closes: every running command stops at its next yield.
     void setEnding() { m_ending = true; }

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -55,33 +56,6 @@ bool needsQuotes(std::string_view bytes) {
     return false;
 }
 
-// Rows are mostly a few bytes long, of lengths that vary from row to row: fixed-size copies the
-// compiler turns into single moves, with no branch on the length from 4 to 16 bytes, beat a
-// library call per row. Nothing outside [from, from + n) is read.
-inline void copyRowBytes(char* to, const char* from, std::size_t n) {
-    if (n - 4 <= 12) {
-        // Four moves of four bytes, overlapping as needed: at 0, at n - 4 and two spread between.
-        const std::size_t last = n - 4;
-        const std::size_t second = last > 8 ? last - 8 : 0;
-        const std::size_t third = last > 4 ? last - 4 : 0;
-        std::uint32_t a, b, c, d;
-        std::memcpy(&a, from, 4);
-        std::memcpy(&b, from + second, 4);
-        std::memcpy(&c, from + third, 4);
-        std::memcpy(&d, from + last, 4);
-        std::memcpy(to, &a, 4);
-        std::memcpy(to + second, &b, 4);
-        std::memcpy(to + third, &c, 4);
-        std::memcpy(to + last, &d, 4);
-    } else if (n > 16) {
-        std::memcpy(to, from, n);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
 } // namespace
 
 void writeCommaField(BufferedWriter& out, std::string_view bytes) {
@@ -102,7 +76,149 @@ void writeCommaField(BufferedWriter& out, std::string_view bytes) {
     out.write('"');
 }
 
-RowWriter::RowWriter(QIODevice& device, RowLayout layout) : m_out(device), m_layout(layout) {}
+namespace {
+
+// The prefix of a row: "FILE:" as given, then "NUMBER:" when asked for.
+void appendPrefix(std::string& to, std::string_view file, bool lineNumber, std::int64_t line) {
+    to.append(file);
+    if (lineNumber) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+        to.append(digits, end);
+        to += ':';
+    }
+}
+
+std::string filePrefixOf(const QString& path, RowPrefix prefix) {
+    // Arguments are UTF-8 (others are refused), so this gives back the bytes that were typed.
+    const QByteArray bytes = path.toUtf8();
+    std::string text(bytes.constData(), std::size_t(bytes.size()));
+    text += prefix.nullAfterFileName ? '\0' : ':';
+    return text;
+}
+
+// A comma-delimited field appended to a block's bytes (see writeCommaField).
+void appendCommaField(TrivialBuffer<char>& to, std::string_view bytes) {
+    if (!needsQuotes(bytes)) {
+        std::memcpy(to.grow(bytes.size()), bytes.data(), bytes.size());
+        return;
+    }
+    std::size_t quotes = 0;
+    for (const char c : bytes)
+        quotes += c == '"' ? 1 : 0;
+    char* at = to.grow(bytes.size() + quotes + 2);
+    *at++ = '"';
+    for (const char c : bytes) {
+        *at++ = c;
+        if (c == '"')
+            *at++ = '"';
+    }
+    *at = '"';
+}
+
+// The forms of a block of RowWriter's.
+constexpr int FinalBytes = 0;  // the output bytes themselves
+constexpr int NumberLater = 1; // rows (bytes) and per row its end and its line in the piece:
+                               // their line numbers are known only at delivery
+
+// The bytes of the output file, written on a worker.
+class TextEncoder : public RowEncoder {
+public:
+    TextEncoder(RowLayout layout, RowPrefix prefix) : m_layout(layout), m_prefix(prefix) {}
+
+    std::optional<std::string_view> plainRowEnd() const override {
+        if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber)
+            return std::string_view("\r\n", 2);
+        return std::nullopt;
+    }
+
+    void beginPiece(const QString& path, bool fromFileStart) override {
+        m_file = m_prefix.fileName ? filePrefixOf(path, m_prefix) : std::string();
+        m_numbersKnown = fromFileStart;
+    }
+
+    void encode(const CutRow* rows, std::size_t count, EncodedRows& block) override {
+        block.rows += count;
+        if (m_prefix.lineNumber && !m_numbersKnown) {
+            block.form = NumberLater;
+            std::uint64_t* words = block.words.grow(2 * count);
+            for (std::size_t i = 0; i < count; ++i) {
+                appendUtf8(block.bytes, rows[i]);
+                words[2 * i] = block.bytes.size();
+                words[2 * i + 1] = std::uint64_t(rows[i].line);
+            }
+            return;
+        }
+        if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber) {
+            // The common case: a row's bytes and its line end, one copy, into room made once.
+            std::size_t room = 0;
+            for (std::size_t i = 0; i < count; ++i)
+                room += rows[i].length() * (rows[i].isUnits() ? CodePage::MaxOutputPerUnit : 1);
+            const std::size_t before = block.bytes.size();
+            char* const first = block.bytes.grow(room + 2 * count);
+            char* at = first;
+            for (std::size_t i = 0; i < count; ++i) {
+                const CutRow& row = rows[i];
+                const std::size_t n = row.length();
+                if (row.isUnits()) {
+                    at += CodePage::encodeUnits(row.units(), at);
+                } else {
+                    copyRowBytes(at, static_cast<const char*>(row.text), n);
+                    at += n;
+                }
+                at[0] = '\r';
+                at[1] = '\n';
+                at += 2;
+            }
+            block.bytes.truncate(before + std::size_t(at - first));
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const CutRow& row = rows[i];
+            m_row.clear();
+            appendPrefix(m_row, m_file, m_prefix.lineNumber, row.line);
+            if (row.isUnits()) {
+                m_wide.resize(row.length() * CodePage::MaxOutputPerUnit);
+                m_wide.resize(CodePage::encodeUnits(row.units(), m_wide.data()));
+                m_row += m_wide;
+            } else {
+                m_row += row.bytes();
+            }
+            if (m_layout == RowLayout::Lines) {
+                char* at = block.bytes.grow(m_row.size() + 2);
+                std::memcpy(at, m_row.data(), m_row.size());
+                std::memcpy(at + m_row.size(), "\r\n", 2);
+            } else {
+                // Every row after a comma; the writer leaves out the run's first.
+                *block.bytes.grow(1) = ',';
+                appendCommaField(block.bytes, m_row);
+            }
+        }
+    }
+
+private:
+    static void appendUtf8(TrivialBuffer<char>& to, const CutRow& row) {
+        if (!row.isUnits()) {
+            std::memcpy(to.grow(row.length()), row.text, row.length());
+            return;
+        }
+        const std::size_t before = to.size();
+        char* at = to.grow(row.length() * CodePage::MaxOutputPerUnit);
+        to.truncate(before + CodePage::encodeUnits(row.units(), at));
+    }
+
+    RowLayout m_layout;
+    RowPrefix m_prefix;
+    std::string m_file;
+    bool m_numbersKnown = true;
+    std::string m_row;
+    std::string m_wide;
+};
+
+} // namespace
+
+RowWriter::RowWriter(QIODevice& device, RowLayout layout, RowPrefix prefix)
+    : m_out(device), m_layout(layout), m_prefix(prefix) {}
 
 void RowWriter::writeOutputRow(std::string_view bytes) {
     if (m_layout == RowLayout::Lines) {
@@ -116,9 +232,25 @@ void RowWriter::writeOutputRow(std::string_view bytes) {
     ++m_rows;
 }
 
+void RowWriter::writeExtractedRow(std::string_view bytes, std::int64_t line) {
+    if (!m_prefix.fileName && !m_prefix.lineNumber) {
+        writeOutputRow(bytes);
+        return;
+    }
+    m_prefixed.clear();
+    appendPrefix(m_prefixed, m_filePrefix, m_prefix.lineNumber, line);
+    m_prefixed += bytes;
+    writeOutputRow(m_prefixed);
+}
+
+void RowWriter::beginFile(const QString& path) {
+    if (m_prefix.fileName)
+        m_filePrefix = filePrefixOf(path, m_prefix);
+}
+
 void RowWriter::appendUtf8Row(std::string_view bytes) {
-    if (m_layout == RowLayout::Lines) {
-        // The common case, once per row of a streamed extraction: one copy into the buffer.
+    if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber) {
+        // One copy into the buffer.
         if (char* at = m_out.tryAppend(bytes.size() + 2)) {
             copyRowBytes(at, bytes.data(), bytes.size());
             at[bytes.size()] = '\r';
@@ -127,13 +259,36 @@ void RowWriter::appendUtf8Row(std::string_view bytes) {
             return;
         }
     }
-    writeOutputRow(bytes);
+    writeExtractedRow(bytes, sourceLine());
 }
 
 void RowWriter::appendUtf16Row(std::u16string_view units) {
     m_scratch.resize(units.size() * CodePage::MaxOutputPerUnit);
     m_scratch.resize(CodePage::encodeUnits(units, m_scratch.data()));
-    writeOutputRow(m_scratch);
+    writeExtractedRow(m_scratch, sourceLine());
+}
+
+std::unique_ptr<RowEncoder> RowWriter::makeEncoder() const {
+    return std::make_unique<TextEncoder>(m_layout, m_prefix);
+}
+
+void RowWriter::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
+    if (block.form == NumberLater) {
+        const std::uint64_t* words = block.words.data();
+        std::size_t begin = 0;
+        for (std::uint64_t i = 0; i < block.rows; ++i) {
+            const auto end = std::size_t(words[2 * i]);
+            writeExtractedRow(std::string_view(block.bytes.data() + begin, end - begin),
+                              lineBase + std::int64_t(words[2 * i + 1]));
+            begin = end;
+        }
+        return;
+    }
+    std::string_view bytes(block.bytes.data(), block.bytes.size());
+    if (m_layout == RowLayout::CommaJoined && m_rows == 0 && !bytes.empty())
+        bytes.remove_prefix(1); // the first row of all follows no comma
+    m_out.writeBlock(bytes);
+    m_rows += qsizetype(block.rows);
 }
 
 void RowWriter::writeRow(const RowStore& store, qsizetype index) {

@@ -51,6 +51,15 @@ public:
         m_used += count;
         return at;
     }
+    // Many bytes at once: large ones go to the device directly, without a copy.
+    void writeBlock(std::string_view bytes) {
+        if (bytes.size() < m_capacity / 8) {
+            write(bytes);
+        } else {
+            flush();
+            writeToDevice(bytes.data(), bytes.size());
+        }
+    }
     // Hands the buffered bytes to the device. False once any write has failed.
     bool flush();
 
@@ -80,16 +89,31 @@ enum class RowLayout {
 // CR or LF goes in double quotes with its inner quotes doubled; any other text as it is.
 void writeCommaField(BufferedWriter& out, std::string_view bytes);
 
+// What comes before each row of an extraction streamed to a file, the way grep writes its
+// matches: "FILE:" (the path as it was listed, in UTF-8) and "NUMBER:" (the 1-based line), in
+// that order, each only when asked for. In the comma-joined layout the prefix is part of the row.
+// With `nullAfterFileName` a NUL byte follows the FILE instead of ":", so that a name holding ":"
+// or a line feed can still be told from the row.
+struct RowPrefix {
+    bool fileName = false;
+    bool lineNumber = false;
+    bool nullAfterFileName = false;
+};
+
 // Writes rows one at a time in one layout, so that a command may hand control back to the event
 // loop between rows. It is also a RowSink, so an extraction can stream its rows straight into a
-// file. No rows give no bytes.
+// file: its encoders write the very bytes of the file on the workers, and a block of them goes
+// out in one write. No rows give no bytes.
 class RowWriter : public RowSink {
 public:
-    RowWriter(QIODevice& device, RowLayout layout);
+    RowWriter(QIODevice& device, RowLayout layout, RowPrefix prefix = {});
 
     void writeRow(const RowStore& store, qsizetype index);
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
+    void beginFile(const QString& path) override;
+    std::unique_ptr<RowEncoder> makeEncoder() const override;
+    void appendBlock(const EncodedRows& block, std::int64_t lineBase) override;
 
     // Flushes everything written so far; false when some write failed.
     bool finish();
@@ -99,12 +123,17 @@ public:
     qsizetype rowsWritten() const { return m_rows; }
 
 private:
-    // One row in its output form (well-formed UTF-8).
+    // One row in its output form (well-formed UTF-8), without a prefix.
     void writeOutputRow(std::string_view bytes);
+    // One row of an extraction, with its prefix.
+    void writeExtractedRow(std::string_view bytes, std::int64_t line);
 
     BufferedWriter m_out;
     RowLayout m_layout;
+    RowPrefix m_prefix;
+    std::string m_filePrefix; // the current file's "FILE:"
     std::string m_scratch;
+    std::string m_prefixed;
     qsizetype m_rows = 0;
 };
 

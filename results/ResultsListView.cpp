@@ -24,6 +24,9 @@ const QString ColumnHeader = QStringLiteral("Results");
 const QString ListToolTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
+// Rows shown for each millisecond an insert into the view is put off (see scheduleFlush).
+constexpr qsizetype RowsPerMillisecondOfDelay = 200000;
+
 // Room left above the last row's pixel position for the sums a view makes with it (viewport
 // height, scroll offsets).
 constexpr int PixelHeadroom = 1 << 20;
@@ -74,6 +77,16 @@ void ResultsModel::appendUtf16Row(std::u16string_view units) {
     scheduleFlush();
 }
 
+std::unique_ptr<RowEncoder> ResultsModel::makeEncoder() const {
+    return m_impl->store.makeEncoder();
+}
+
+void ResultsModel::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
+    m_impl->store.appendBlock(block, lineBase);
+    m_impl->received += block.rows;
+    scheduleFlush();
+}
+
 std::uint64_t ResultsModel::rowsReceived() const {
     return m_impl->received;
 }
@@ -94,7 +107,11 @@ void ResultsModel::scheduleFlush() {
         return;
     m_impl->flushPending = true;
     // Posted, not run now: all rows appended until the event loop next runs go in one insert.
-    QTimer::singleShot(0, this, &ResultsModel::flush);
+    // A view's work after an insert grows with the rows it shows (its header sums every row's
+    // height again), so a long list is told less often: the list still grows while a run goes
+    // on, and the view's share of the run stays small however long the list.
+    const int delay = int(std::min<qsizetype>(m_impl->shown / RowsPerMillisecondOfDelay, 1000));
+    QTimer::singleShot(delay, this, &ResultsModel::flush);
 }
 
 void ResultsModel::flush() {

@@ -40,6 +40,8 @@ public:
 
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
+    std::unique_ptr<RowEncoder> makeEncoder() const override;
+    void appendBlock(const EncodedRows& block, std::int64_t lineBase) override;
     // Shows the rows appended since the last flush; runs by itself when the event loop runs.
     void flush();
     void endOfRun() override;

@@ -87,6 +87,59 @@ void RowStore::appendUtf16Row(std::u16string_view units) {
     pushRow(offset, written != units.size());
 }
 
+namespace {
+
+// Rows as the store keeps them: the bytes of their output form in one arena, and per row its
+// word (offset in the block above the flags) and its line in the piece.
+class StoreEncoder : public RowEncoder {
+public:
+    void beginPiece(const QString&, bool) override {}
+    void encode(const CutRow* rows, std::size_t count, EncodedRows& block) override {
+        std::uint64_t* words = block.words.grow(2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const CutRow& row = rows[i];
+            const std::size_t offset = block.bytes.size();
+            bool wide;
+            if (row.isUnits()) {
+                char* at = block.bytes.grow(row.length() * CodePage::MaxOutputPerUnit);
+                const std::size_t written = CodePage::encodeUnits(row.units(), at);
+                block.bytes.truncate(offset + written);
+                wide = written != row.length(); // only ASCII takes one byte per unit
+            } else {
+                std::memcpy(block.bytes.grow(row.length()), row.text, row.length());
+                wide = !CodePage::isAscii(row.bytes());
+            }
+            words[2 * i] =
+                (std::uint64_t(offset) << OffsetShift) | CheckedBit | (wide ? WideBit : 0);
+            words[2 * i + 1] = std::uint64_t(row.line);
+        }
+        block.rows += count;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<RowEncoder> RowStore::makeEncoder() const {
+    return std::make_unique<StoreEncoder>();
+}
+
+void RowStore::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
+    const auto count = std::size_t(block.rows);
+    // Room for the words first: once the arena has grown nothing can fail any more.
+    m_rows.reserveExtra(count);
+    const std::size_t base = m_arena.size();
+    char* dst = m_arena.grow(block.bytes.size());
+    if (block.bytes.size() != 0)
+        std::memcpy(dst, block.bytes.data(), block.bytes.size());
+    const std::uint64_t shift = std::uint64_t(base) << OffsetShift;
+    const std::uint64_t* words = block.words.data();
+    Row* rows = m_rows.grow(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto line = std::uint64_t(lineBase) + words[2 * i + 1];
+        rows[i] = {words[2 * i] + shift, m_fileBits | (line <= LineMask ? line : 0)};
+    }
+}
+
 void RowStore::appendText(const QString& text) {
     appendUtf16Row(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                        static_cast<std::size_t>(text.size())));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "extract/RowSink.h"
-#include "results/TrivialBuffer.h"
 #include "support/RowBlocks.h"
+#include "support/TrivialBuffer.h"
 
 #include <QHash>
 #include <QString>
@@ -33,6 +33,11 @@ public:
     // Appends one row; new rows start checked.
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
+    // Rows in the store's own layout, written on the workers: the block's bytes are the rows'
+    // arena, its words two per row (the offset in the block with the flags, the line in its
+    // piece). Taking a block is one copy and one pass over its words.
+    std::unique_ptr<RowEncoder> makeEncoder() const override;
+    void appendBlock(const EncodedRows& block, std::int64_t lineBase) override;
     void appendText(const QString& text);
     // The rows appended from now on come from the file at `path`, at the line set with
     // setSourceLine. Before the first call, and after one with a null path, rows have no source.

@@ -229,16 +229,14 @@ private Q_SLOTS:
             << QByteArray("\xC3\xA9t\xC3\xA9\r\n1\r\n2\r\n") << S{} << 0;
         QTest::newRow("utf-8 input passes byte for byte")
             << S{QStringLiteral("--other"), QStringLiteral(""), QStringLiteral("utf8.txt")}
-            << QByteArray("\xEF\xBB\xBF"
-                          "caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC"
+            << QByteArray("caf\xC3\xA9 na\xC3\xAFve\r\n\xC3\xBC"
                           "ber \xE4\xB8\xAD\r\n")
             << S{} << 0;
         QTest::newRow("positions count characters: BOM first, emoji twice")
             << S{QStringLiteral("--start-number"), QStringLiteral("1"),
                  QStringLiteral("--end-number"),   QStringLiteral("4"),
                  QStringLiteral("utf8.txt"),       QStringLiteral("emoji.txt")}
-            << QByteArray("\xEF\xBB\xBF"
-                          "caf\r\n\xC3\xBC"
+            << QByteArray("caf\r\n\xC3\xBC"
                           "ber\r\na\xF0\x9F\x98\x80"
                           "b\r\n")
             << S{} << 0;
@@ -248,11 +246,11 @@ private Q_SLOTS:
             << QByteArray("a\xEF\xBF\xBD\r\n") << S{} << 0;
         QTest::newRow("utf-16 comes out as utf-8 without a byte order mark")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("wide.txt")}
-            << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n") << S{} << 0;
+            << QByteArray("id\r\n\xC4\x81\r\nb\r\nc\r\n") << S{} << 0;
         QTest::newRow("utf-16, comma joined")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("--comma"),
                  QStringLiteral("wide.txt")}
-            << QByteArray("\xEF\xBB\xBFid,\xC4\x81,b,c") << S{} << 0;
+            << QByteArray("id,\xC4\x81,b,c") << S{} << 0;
         QTest::newRow("utf-16 and stray bytes")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("fits16.txt"), QStringLiteral("latin.txt")}
@@ -260,9 +258,7 @@ private Q_SLOTS:
         QTest::newRow("a lone surrogate comes out as U+FFFD")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("surrogate.txt")}
-            << QByteArray("\xEF\xBB\xBF"
-                          "a\xEF\xBF\xBD\r\nb\r\n")
-            << S{} << 0;
+            << QByteArray("a\xEF\xBF\xBD\r\nb\r\n") << S{} << 0;
         QTest::newRow("comma joined rows that need quotes")
             << S{QStringLiteral("--other"), QStringLiteral(";"), QStringLiteral("--comma"),
                  QStringLiteral("quotes.txt")}
@@ -309,7 +305,7 @@ private Q_SLOTS:
         QTest::newRow("-nH from utf-16, joined by commas")
             << S{QStringLiteral("-nH"), QStringLiteral("--comma"), QStringLiteral("--delimiter"),
                  QStringLiteral("space"), QStringLiteral("wide.txt")}
-            << QByteArray("wide.txt:1:\xEF\xBB\xBFid,wide.txt:1:\xC4\x81,wide.txt:2:b,"
+            << QByteArray("wide.txt:1:id,wide.txt:1:\xC4\x81,wide.txt:2:b,"
                           "wide.txt:2:c")
             << S{} << 0;
 
@@ -486,7 +482,7 @@ private Q_SLOTS:
         QTest::newRow("utf-16 input")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("wide.txt"),
                  QStringLiteral("-o"), QStringLiteral("out.txt")}
-            << QByteArray("\xEF\xBB\xBFid\r\n\xC4\x81\r\nb\r\nc\r\n");
+            << QByteArray("id\r\n\xC4\x81\r\nb\r\nc\r\n");
         QTest::newRow("no rows empties the file")
             << S{QStringLiteral("--delimiter"), QStringLiteral("tab"), QStringLiteral("-o"),
                  QStringLiteral("out.txt"), QStringLiteral("csv.txt")}

@@ -69,11 +69,11 @@ struct Harness {
     RecordingReporter reporter;
 
     QString addFile(const QByteArray& bytes) {
-        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(files.paths.size()));
+        const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(files.size()));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             qFatal("cannot write test file");
-        files.paths << path;
+        files.append(path);
         return path;
     }
 
@@ -181,11 +181,12 @@ private Q_SLOTS:
             {QStringLiteral("x")});
         row("marker absent", position(QStringLiteral("M\u4E2D"), QStringLiteral("M;")), "a\x80x;",
             none);
-        row("UTF-16 keeps BOM as position 1", position(QStringLiteral("N1"), QStringLiteral("N2")),
+        // The byte order mark is position 1, but never part of a row.
+        row("UTF-16 BOM is position 1", position(QStringLiteral("N1"), QStringLiteral("N2")),
             QByteArray("\xFF\xFE"
                        "a\0b\0\n\0c\0d\0",
                        12),
-            {bom + QStringLiteral("a"), QStringLiteral("cd")});
+            {QStringLiteral("a"), QStringLiteral("cd")});
         row("UTF-16 marker outside the code page",
             position(QStringLiteral("M\u4E2D"), QStringLiteral("M;")),
             QByteArray("\xFF\xFE"
@@ -213,7 +214,7 @@ private Q_SLOTS:
         row("UTF-8 BOM is position 1", position(QStringLiteral("N1"), QStringLiteral("N2")),
             "\xEF\xBB\xBF"
             "ab",
-            {u"\uFEFFa"_s});
+            {u"a"_s});
         row("stray bytes are one position each",
             position(QStringLiteral("N2"), QStringLiteral("N2")),
             "a\xFC\x80"
@@ -273,7 +274,7 @@ private Q_SLOTS:
             QByteArray("\xFF\xFE"
                        "a\0,\0b\0",
                        8),
-            {bom + QStringLiteral("a"), QStringLiteral("b")});
+            {QStringLiteral("a"), QStringLiteral("b")});
         row("CR inside a line disappears", delimited(DelimiterChoice::Comma), "a\r,b\r\n",
             {QStringLiteral("a"), QStringLiteral("b")});
         row("comma in UTF-8", delimited(DelimiterChoice::Comma), "\xC3\xBC,\xFF,\xF0\x9F\x98\x80",
@@ -402,7 +403,7 @@ private Q_SLOTS:
         h.settings.settings = delimited(DelimiterChoice::Comma);
         h.addFile("a,b");
         QFile::remove(h.addFile("gone,gone"));
-        h.files.paths << h.dir.path(); // a folder listed as a file
+        h.files.append(h.dir.path()); // a folder listed as a file
         h.addFile("c,d");
         QCOMPARE(h.run(), RunOutcome::Completed);
         QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("a"), QStringLiteral("b"),
@@ -410,20 +411,47 @@ private Q_SLOTS:
         QCOMPARE(h.reporter.reports, QStringList{QStringLiteral("Path/File access error@280")});
     }
 
-    void entriesRemovedDuringAYield() {
+    // The list changes at the second yield, before the second file's turn: the run follows the
+    // entries themselves, so an entry still listed is read, a removed one is not, an added one
+    // is read at its turn, and no error comes of it.
+    void listChangedDuringARun_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("the files after the first removed") << "remove 3, remove 2"
+                                                           << "ab";
+        QTest::newRow("the file read removed") << "remove 1"
+                                               << "abcdef";
+        QTest::newRow("the next file removed") << "remove 2"
+                                               << "abef";
+        QTest::newRow("a file added") << "add"
+                                      << "abcdefgh";
+        QTest::newRow("cleared, then a file added") << "clear, add"
+                                                    << "abgh";
+    }
+    void listChangedDuringARun() {
+        QFETCH(QString, change);
+        QFETCH(QString, rows);
         Harness h;
         h.settings.settings = delimited(DelimiterChoice::Comma);
         h.addFile("a,b");
         h.addFile("c,d");
         h.addFile("e,f");
         h.events.onYield = [&](int n) {
-            if (n == 2)
-                h.files.paths = h.files.paths.mid(0, 1);
+            if (n != 2)
+                return;
+            for (const QString& step : change.split(QStringLiteral(", "))) {
+                if (step.startsWith(QStringLiteral("remove ")))
+                    h.files.removeAt(step.mid(7).toInt());
+                else if (step == QStringLiteral("clear"))
+                    h.files.entries.clear();
+                else
+                    h.addFile("g,h");
+            }
         };
-        h.run();
-        // Indices 2 and 3 vanished: reported once, and the first file is not run again.
-        QCOMPARE(h.sink.rows, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        QCOMPARE(h.reporter.reports, QStringList{QStringLiteral("Index out of bounds@110")});
+        QCOMPARE(h.run(), RunOutcome::Completed);
+        QCOMPARE(h.sink.rows.join(QString()), rows);
+        QCOMPARE(h.reporter.reports, QStringList{});
+        QVERIFY(h.boxes.shown.isEmpty());
     }
 
     void settingsChangedDuringAYieldApplyToTheNextFile() {

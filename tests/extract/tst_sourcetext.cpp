@@ -2,6 +2,7 @@
 #include "extract/SourceText.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
+#include "support/FileExists.h"
 #include "tests/testsupport/StreamedLines.h"
 
 #include <QFile>

@@ -126,8 +126,7 @@ private Q_SLOTS:
         ClearList(fakes.services(), QStringLiteral("PushButton3_Click"), list).start();
 
         QCOMPARE(list.EntryCount(), 0);
-        QCOMPARE(list.entryCount(), 0);
-        QVERIFY(!list.entryText(1).has_value());
+        QVERIFY(!list.entryAfter(0).has_value());
         QCOMPARE(list.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File(s)"));
         QVERIFY(boxes.shown.isEmpty());
         QVERIFY(dialog.asked.isEmpty());
@@ -260,11 +259,31 @@ private Q_SLOTS:
         QFETCH(bool, exists);
         FileListView list;
         list.AppendEntries({QStringLiteral("/one"), QStringLiteral("/two")});
-        const FileListSource& source = list;
-        QCOMPARE(source.entryCount(), 2);
-        QCOMPARE(source.entryText(index).has_value(), exists);
-        QCOMPARE(source.entryText(index).value_or(QString()), text);
+        QCOMPARE(list.EntryCount(), 2);
         QCOMPARE(list.EntryText(index), text);
+        QCOMPARE(!list.EntryText(index).isNull(), exists);
+    }
+
+    // A run reads the list by its entries' identities: the entry after one that went is the one
+    // that followed it, and identities never come again, not even after Clear List.
+    void aRunFollowsTheEntriesThemselves() {
+        FileListView list;
+        list.AppendEntries({QStringLiteral("/a"), QStringLiteral("/b"), QStringLiteral("/c")});
+        const FileListSource& source = list;
+        const auto a = source.entryAfter(0);
+        const auto b = source.entryAfter(a->id);
+        QCOMPARE(b->path, QStringLiteral("/b"));
+        list.selectionModel()->select(list.model()->index(1, 0),
+                                      QItemSelectionModel::ClearAndSelect);
+        list.RemoveSelectedEntries();
+        list.AppendEntry(QStringLiteral("/d"));
+        QCOMPARE(source.entryAfter(b->id)->path, QStringLiteral("/c"));
+        QCOMPARE(source.countAfter(b->id), 2);
+        QCOMPARE(source.countAfter(a->id), 2);
+        list.ClearEntries();
+        list.AppendEntry(QStringLiteral("/e"));
+        QCOMPARE(source.entryAfter(b->id)->path, QStringLiteral("/e"));
+        QVERIFY(source.entryAfter(b->id)->id > b->id);
     }
 
     void manyEntriesGoInAsOneInsert() {

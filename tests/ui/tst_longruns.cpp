@@ -3,11 +3,14 @@
 #include "tests/ui/WindowRig.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 // Long commands through the window: the caption tells how far they have come, Esc stops them at
 // their next yield, and what they did so far stays (an old file being replaced stays whole).
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -108,6 +111,62 @@ private Q_SLOTS:
                      .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
                      .filter(QStringLiteral("saved")),
                  QStringList{QStringLiteral("saved.txt")});
+    }
+
+    // A change made while the first file is cut, before the second one's turn: the files after
+    // are cut with the settings as they stand then and as the list holds them then, though they
+    // were cut ahead already.
+    void changesDuringARun_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("none") << QString() << QStringList{u"abcde"_s, u"ijklm"_s, u"qrstu"_s};
+        QTest::newRow("a new start number")
+            << u"start 3"_s << QStringList{u"abcde"_s, u"klmno"_s, u"stuvw"_s};
+        QTest::newRow("the next file removed")
+            << u"remove 2"_s << QStringList{u"abcde"_s, u"qrstu"_s};
+        QTest::newRow("the last file removed")
+            << u"remove 3"_s << QStringList{u"abcde"_s, u"ijklm"_s};
+        QTest::newRow("a file added")
+            << u"add"_s << QStringList{u"abcde"_s, u"ijklm"_s, u"qrstu"_s, u"12345"_s};
+    }
+    void changesDuringARun() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rows);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        FileListView& list = window.fileList();
+        for (const char* text : {"abcdefgh\n", "ijklmnop\n", "qrstuvwx\n"})
+            list.AppendEntry(rig.writeFile(QStringLiteral("f%1.txt").arg(list.EntryCount()),
+                                           QByteArray(text).repeated(3000)));
+        bool changed = false;
+        rig.events.onYield = [&](int) {
+            if (changed || !window.windowTitle().contains(u"file 2 of"_s))
+                return;
+            changed = true;
+            if (change == u"start 3"_s) {
+                auto* start = rig.control<QLineEdit>(QStringLiteral("Text1"));
+                start->selectAll();
+                QTest::keyClicks(start, u"3"_s);
+            } else if (change.startsWith(u"remove "_s)) {
+                list.selectionModel()->select(list.model()->index(change.mid(7).toInt() - 1, 0),
+                                              QItemSelectionModel::ClearAndSelect);
+                list.RemoveSelectedEntries();
+            } else if (change == u"add"_s) {
+                list.AppendEntry(
+                    rig.writeFile(u"added.txt"_s, QByteArray("123456\n").repeated(3000)));
+            }
+        };
+        window.extractColumns();
+
+        QStringList expected;
+        for (const QString& row : rows)
+            expected += QStringList(3000, row);
+        QStringList got;
+        const RowStore& store = window.results().store();
+        for (qsizetype i = 0; i < store.size(); ++i)
+            got << store.text(i);
+        QCOMPARE(got, expected);
+        QVERIFY2(rig.reports().isEmpty(), qPrintable(rig.reports().join(u'\n')));
     }
 };
 

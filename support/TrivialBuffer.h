@@ -78,6 +78,10 @@ public:
     // Appends one value; the caller has made room with reserveExtra, so this cannot fail.
     void pushReserved(const T& value) { m_data[m_size++] = value; }
 
+    // Takes the first `size` values of the capacity as the contents, however they were written
+    // (into the room past data() + size()). `size` <= capacity().
+    void setSize(std::size_t size) { m_size = size; }
+
     void truncate(std::size_t size) {
         if (size < m_size)
             m_size = size;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// Where the bytes of a listed file come from, in front of the line cutter. A plain file can be
+// read at any offset, so a large one may be cut in pieces side by side; a source that can only
+// be read from its start to its end (standard input, a decompressor) says so and is cut by one
+// worker, in order.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+
+    // Up to `size` bytes from `offset` into `into`; fewer at the end, 0 past it. A source that
+    // only streams is asked for offsets that follow on from each other. Throws StepFailure (with
+    // the description a user sees) when a read fails. May be called from several threads at once
+    // for a source with a splittable length.
+    virtual std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) = 0;
+
+    // The length in bytes when the source may be read at any offset and so split into pieces;
+    // nothing when it only streams.
+    virtual std::optional<std::uint64_t> splittableLength() const = 0;
+
+    // True when a read that gave fewer bytes than asked, ending at `offset`, reached the end of
+    // the source: then no further read is needed to tell. A source that cannot tell says false.
+    virtual bool endsAtShortRead(std::uint64_t offset) const {
+        (void)offset;
+        return false;
+    }
+};
+
+// Opens the source of a listed path.
+class SourceOpener {
+public:
+    virtual ~SourceOpener() = default;
+    // Null for a path that names no file: it gives no rows and no message. Throws StepFailure
+    // when the file is there but cannot be read (no permission; a folder, a device or a pipe,
+    // which could feed the extraction forever).
+    virtual std::unique_ptr<ByteSource> open(const QString& path) const = 0;
+};
+
+// Plain files: per file one open, one fstat, the reads to its end and one close, nothing else;
+// a file no longer than one read takes one read.
+const SourceOpener& plainFiles();
