@@ -247,6 +247,8 @@ void MainWindow::createControls() {
         auto* b = new QPushButton(QString::fromLatin1(design.caption), this);
         b->setObjectName(QString::fromLatin1(design.designName));
         b->setFont(buttonFont());
+        // Enter, like the space bar, presses the button that has the focus.
+        b->setAutoDefault(true);
         Twips::place(b, design.twips);
         m_buttons[indexOf(design.which)] = b;
         watchHover(b, HoverRule::Hand);

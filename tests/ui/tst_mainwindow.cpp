@@ -177,6 +177,51 @@ private Q_SLOTS:
                  QStringLiteral("False"));
     }
 
+    // The keyboard alone: Enter presses the focused button, Tab passes over the choices that are
+    // not checked, Esc closes the preview.
+    void keyboard_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("check"); // an option button clicked first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focused"); // afterwards; empty: see below
+        QTest::newRow("Enter on Help") << "PushButton10"
+                                       << "" << int(Qt::Key_Return) << "";
+        QTest::newRow("Tab onto the checked start") << "Option5"
+                                                    << "" << int(Qt::Key_Tab) << "Option1";
+        QTest::newRow("Tab past the start not checked") << "Option5"
+                                                        << "Option2" << int(Qt::Key_Tab) << "Text1";
+        QTest::newRow("Tab from its box onto it") << "Text1"
+                                                  << "Option2" << int(Qt::Key_Tab) << "Option2";
+        QTest::newRow("Esc in the preview") << ""
+                                            << "" << int(Qt::Key_Escape) << "";
+    }
+    void keyboard() {
+        QFETCH(QString, from);
+        QFETCH(QString, check);
+        QFETCH(int, key);
+        QFETCH(QString, focused);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (!check.isEmpty())
+            QTest::mouseClick(rig.control<QRadioButton>(check), Qt::LeftButton);
+        if (from.isEmpty()) {
+            window.showPreview();
+            QVERIFY(QTest::qWaitForWindowActive(window.preview()));
+            QTest::keyClick(window.preview()->table(), Qt::Key(key));
+            QVERIFY(!window.preview()->isVisible());
+            return;
+        }
+        QWidget* start = rig.control(from);
+        start->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(start, Qt::Key(key));
+        if (focused.isEmpty())
+            QCOMPARE(rig.boxes.shown.size(), 1); // the button's command ran
+        else
+            QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+
     void windowIsWhiteAndCentred() {
         WindowRig rig;
         MainWindow& window = rig.load();
