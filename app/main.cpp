@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     DesktopServices services;
     MainWindow window(services.services(),
                       shippedFilesFolder(QCoreApplication::applicationDirPath()));
-    // The extension prompt and the folder browser open over the window they serve.
+    // Message boxes, the extension prompt and the folder browser open over the window they serve.
+    services.messages.setOwner(&window);
     services.prompt.setOwner(&window);
     services.folderBrowser.setOwner(&window);
     // Closing the window ends the program at once: a command waiting in a yield stops there.

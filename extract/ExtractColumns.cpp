@@ -47,13 +47,17 @@ public:
     explicit RunAccount(const RowSink& results)
         : m_results(results), m_atStart(results.rowsReceived()) {}
     void listed(int files) { m_summary.filesListed = files; }
-    void fileBegins() {
+    // `found`: the entry names a file, folder or device that is there.
+    void fileBegins(bool found) {
         ++m_summary.filesRead;
+        m_found = found;
         m_atFile = m_results.rowsReceived();
         m_inFile = true;
     }
     void fileEnds() {
-        if (m_results.rowsReceived() == m_atFile)
+        if (!m_found)
+            ++m_summary.filesNotFound;
+        else if (m_results.rowsReceived() == m_atFile)
             ++m_summary.filesWithoutRows;
         m_inFile = false;
     }
@@ -74,6 +78,7 @@ private:
     std::uint64_t m_atStart;
     std::uint64_t m_atFile = 0;
     bool m_inFile = false;
+    bool m_found = true;
     Progress::Summary m_summary;
 };
 
@@ -150,7 +155,8 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
                 return RunOutcome::EndedByWarning;
             }
         }
-        account->fileBegins();
+        // The file is opened further on, where a missing one simply gives nothing.
+        account->fileBegins(QFileInfo::exists(entry->path));
         m_results.beginFile(entry->path);
         const std::optional<FilePlan> plan = planFile(settings, state);
         std::shared_ptr<FileJob> job;

@@ -53,7 +53,11 @@ QString QtMessageBox::wrapAtSpaces(const QString& text,
 
 MessageAnswer QtMessageBox::show(const QString& text, const QString& title, MessageIcon icon,
                                  MessageButtons buttons) {
-    QMessageBox box(QApplication::activeWindow());
+    // While another program is in front no window of this one is active.
+    QWidget* over = QApplication::activeWindow();
+    if (!over && m_owner && m_owner->isVisible())
+        over = m_owner;
+    QMessageBox box(over);
     box.setWindowTitle(title);
     // Texts carry file names and file contents: never let them be read as markup.
     box.setTextFormat(Qt::PlainText);

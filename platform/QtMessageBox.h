@@ -3,11 +3,17 @@
 
 #include "platform/MessageBoxService.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 
-// The real modal message box, over whichever window of the program is active.
+// The real modal message box, over whichever window of the program is active, else over its
+// owner (the main window), never alone in the middle of the screen while the program has one.
 class QtMessageBox : public MessageBoxService {
 public:
+    void setOwner(QWidget* owner) { m_owner = owner; }
+
     MessageAnswer show(const QString& text, const QString& title, MessageIcon icon,
                        MessageButtons buttons) override;
 
@@ -19,4 +25,7 @@ public:
     // copied. A word wider than `maxWidth` stands on a line of its own.
     static QString wrapAtSpaces(const QString& text,
                                 const std::function<int(const QString&)>& width, int maxWidth);
+
+private:
+    QPointer<QWidget> m_owner;
 };

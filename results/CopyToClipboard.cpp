@@ -32,7 +32,7 @@ void CopyListToClipboard(const ListData& list, Clipboard& clipboard, EventQueue&
     const int columns = list.columnCount();
     Progress unseen;
     Progress& told = progress ? *progress : unseen;
-    told.activity = Progress::Activity::FittingTexts;
+    told.activity = Progress::Activity::Copying;
     told.total = list.rowCount() * (qint64(std::max(columns, 0)) + 1);
     told.done = 0;
 

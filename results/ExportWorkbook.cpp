@@ -160,7 +160,7 @@ void SheetFiller::writeRows() {
     qsizetype rows = 0;
     m_run.step(Step::CountRows, [&] { rows = m_list.rowCount(); });
     Progress& progress = m_run.progress();
-    progress.activity = Progress::Activity::FittingTexts;
+    progress.activity = Progress::Activity::Exporting;
     progress.total = rows;
     for (qsizetype r = 1; r <= rows; ++r) {
         progress.done = r - 1;
@@ -237,6 +237,9 @@ void ExportWorkbook::steps(CommandRun& run) {
     run.step(Step::FitColumns, [&] { app->fitColumns(); });
     // Widths that could not be fitted must not cost the user the workbook.
     run.step(Step::ShowWorkbook, [&] { shown = app->finish(); });
+    // The caption tells where the workbook went, whether or not it could be opened.
+    if (const QString where = app->location(); !where.isEmpty() && QFileInfo::exists(where))
+        run.progress().savedTo = where;
     if (!shown)
         offerItsFolder(m_services, app->location());
 }

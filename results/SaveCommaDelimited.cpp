@@ -109,6 +109,7 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
 
     out.finish();
     commitSaving(target);
+    told.savedTo = path;
 }
 
 void SaveCommaDelimited::steps(CommandRun& run) {

@@ -62,11 +62,11 @@ void SaveTextFile::steps(CommandRun& run) {
     SaveTarget target;
     // Nothing can be written where the file could not be opened: one report is enough.
     if (run.step(Step::OpenTarget, [&] { openForSaving(target, path); }))
-        writeRows(run, target);
+        writeRows(run, target, path);
     run.step(Step::ShowArrow, [&] { services.pointer.setPointer(PointerShape::Arrow); });
 }
 
-void SaveTextFile::writeRows(CommandRun& run, SaveTarget& target) {
+void SaveTextFile::writeRows(CommandRun& run, SaveTarget& target, const QString& path) {
     const RowStore& results = m_subject;
     RowWriter writer(target.device(), RowLayout::Lines);
     qsizetype n = 0;
@@ -102,5 +102,6 @@ void SaveTextFile::writeRows(CommandRun& run, SaveTarget& target) {
             throw StepFailure{fileErrorText(error, writer.errorString())};
         }
         commitSaving(target);
+        progress.savedTo = path;
     });
 }

@@ -15,5 +15,5 @@ protected:
     void steps(CommandRun& run) override;
 
 private:
-    void writeRows(CommandRun& run, SaveTarget& target);
+    void writeRows(CommandRun& run, SaveTarget& target, const QString& path);
 };

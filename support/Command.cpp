@@ -13,6 +13,7 @@ bool Command::start() {
         try {
             steps(run);
         } catch (const CommandStopped&) {
+            run.progress().stopped = true;
             // The window goes on: it must not keep the hourglass of a command that no longer
             // runs (an outer command that still works keeps its own).
             m_services.pointer.setPointer(pointerBefore == PointerShape::Hourglass

@@ -8,6 +8,8 @@ ProgressBoard::Entry::Entry(ProgressBoard* board, const Progress& progress)
     m_outer = m_board->m_innermost;
     m_board->m_innermost = this;
     m_board->m_lastSummary.reset();
+    m_board->m_lastStopped = false;
+    m_board->m_lastSavedTo.clear();
     m_board->changed();
 }
 
@@ -16,5 +18,7 @@ ProgressBoard::Entry::~Entry() {
         return;
     m_board->m_innermost = m_outer;
     m_board->m_lastSummary = m_progress.summary;
+    m_board->m_lastStopped = m_progress.stopped;
+    m_board->m_lastSavedTo = m_progress.savedTo;
     m_board->changed();
 }

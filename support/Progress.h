@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -11,20 +12,22 @@
 // only when it next lets events through.
 struct Progress {
     enum class Activity : unsigned char {
-        Working,      // nothing to tell: a dialog, a question, a quick command
-        Extracting,   // file `item` of `items`; `done` of `total` bytes of all listed files
-        AddingFiles,  // `done` files found
-        Saving,       // `done` of `total` rows written
-        FittingTexts, // `done` of `total` steps through the rows (workbook, clipboard)
+        Working,     // nothing to tell: a dialog, a question, a quick command
+        Extracting,  // file `item` of `items`; `done` of `total` bytes of all listed files
+        AddingFiles, // `done` files found
+        Saving,      // `done` of `total` rows written
+        Exporting,   // `done` of `total` rows put into the workbook
+        Copying,     // `done` of `total` rows put on the clipboard
     };
 
     // What an extraction found, told after it until the next command starts.
     struct Summary {
         qint64 rows = 0;
-        int filesRead = 0;   // the entries whose turn came
-        int filesListed = 0; // the count read when the run began
-        int filesWithoutRows = 0;
-        bool stopped = false; // the user stopped the run
+        int filesRead = 0;        // the entries whose turn came
+        int filesListed = 0;      // the count read when the run began
+        int filesWithoutRows = 0; // found, but gave no row
+        int filesNotFound = 0;    // whose turn came while no such file was there
+        bool stopped = false;     // the user stopped the run
     };
 
     Activity activity = Activity::Working;
@@ -33,6 +36,10 @@ struct Progress {
     int item = 0;
     int items = 0;
     std::optional<Summary> summary;
+    // How the command ended, told after it like the summary: stopped by the user, or the file
+    // its save went to.
+    bool stopped = false;
+    QString savedTo;
 
     // The whole share done, 0 to 100 (0 while the total is unknown).
     int percent() const {
@@ -71,6 +78,9 @@ public:
     const Progress* current() const { return m_innermost ? &m_innermost->m_progress : nullptr; }
     // What the last command to end had to say, until the next one starts.
     const std::optional<Progress::Summary>& lastSummary() const { return m_lastSummary; }
+    // Whether the user stopped the last command to end, and where its save went (empty: none).
+    bool lastStopped() const { return m_lastStopped; }
+    const QString& lastSavedTo() const { return m_lastSavedTo; }
 
     // Told each time a command starts or ends.
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
@@ -83,5 +93,7 @@ private:
 
     const Entry* m_innermost = nullptr;
     std::optional<Progress::Summary> m_lastSummary;
+    bool m_lastStopped = false;
+    QString m_lastSavedTo;
     std::function<void()> m_onChange;
 };

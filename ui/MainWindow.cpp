@@ -26,10 +26,13 @@
 #include "ui/PreviewWindow.h"
 #include "ui/ProgressCaption.h"
 #include "ui/RememberingFileDialog.h"
+#include "ui/SettingsControlsState.h"
 #include "ui/SettingsKeys.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
 #include "ui/Twips.h"
+#include "ui/WindowLayout.h"
+#include "ui/WindowPlace.h"
 #include "ui/WindowSettingsStore.h"
 
 #include <QAbstractButton>
@@ -39,18 +42,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 
 namespace {
 
 constexpr int ClientWidth = 15960, ClientHeight = 6015; // twips
 constexpr int ListColumnWidth = 7000;                   // twips
+// How long the window must have stood still before a new place is remembered.
+constexpr int PlaceSettleMilliseconds = 500;
+// The frame a window manager typically draws, for bringing a window's title bar onto the screen
+// before its real frame is known.
+const QMargins TypicalFrame(4, 30, 4, 4);
 
 // Each button under its name in the window's design, which is also the name its command reports
 // failures under ("PushButton7" reports as "PushButton7_Click").
@@ -174,7 +184,8 @@ SystemServices withSettings(const SystemServices& s, SettingsStore& settings) {
 
 MainWindow::MainWindow(const SystemServices& services, QString programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_settingsStore(std::make_unique<WindowSettingsStore>(services.settings, services.messages)),
       m_system(withSettings(services, *m_settingsStore)), m_programFolder(std::move(programFolder)),
       m_reporter(services.messages), m_pointer(*this),
@@ -185,7 +196,11 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
       m_copies(StillCopyingText) {
     setObjectName(QStringLiteral("Form1"));
     useEmojiInEveryWindow();
-    setFixedSize(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
+    // The designed size is the first and the smallest; the lists take any room beyond it.
+    const QSize designed(Twips::toPixels(ClientWidth), Twips::toPixels(ClientHeight));
+    setMinimumSize(designed);
+    resize(designed);
+    m_layout = std::make_unique<WindowLayout>(this, QSize(ClientWidth, ClientHeight));
     setFont(windowFont());
     paintBackground(this, Qt::white);
 
@@ -216,6 +231,10 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
     connect(m_fileList->openFolderAction(), &QAction::triggered, this,
             [this] { m_openFolder->start(); });
 
+    m_placeSettles.setSingleShot(true);
+    m_placeSettles.setInterval(PlaceSettleMilliseconds);
+    connect(&m_placeSettles, &QTimer::timeout, this, &MainWindow::rememberPlace);
+
     // Learn every control's own pointer while none is hovered.
     m_pointer.setPointer(PointerShape::Default);
 }
@@ -229,6 +248,8 @@ void MainWindow::createControls() {
         auto* b = new QPushButton(QString::fromLatin1(design.caption), this);
         b->setObjectName(QString::fromLatin1(design.designName));
         b->setFont(buttonFont());
+        // Enter, like the space bar, presses the button that has the focus.
+        b->setAutoDefault(true);
         Twips::place(b, design.twips);
         m_buttons[indexOf(design.which)] = b;
         watchHover(b, HoverRule::Hand);
@@ -250,6 +271,8 @@ void MainWindow::createControls() {
     Twips::place(m_resultsList, ResultsListPlace);
     for (const auto& design : RightButtons)
         makeButton(design);
+    m_layout->stretch(m_fileList);
+    m_layout->stretch(m_resultsList);
 
     // Over a list, any part of it (items, header, scroll bars) counts as the list.
     for (QWidget* list :
@@ -310,9 +333,14 @@ void MainWindow::Form_Load() {
         setWindowIcon(QIcon(QStringLiteral(":/tessaly.png")));
         createListColumns();
         m_settingsPanel->RestoreSettings();
-        show();
-        // Shown, the window has its frame: centre the outer rectangle, frame included.
-        CenterOnScreen(*this);
+        if (restorePlace()) {
+            showAsRemembered();
+        } else {
+            show();
+            // Shown, the window has its frame: centre the outer rectangle, frame included.
+            CenterOnScreen(*this);
+        }
+        m_rememberingPlace = true;
         m_settingsStore->startTelling();
     } catch (const CommandAborted&) {
         // The program is ending while the start-up picture waited: nothing more to load.
@@ -367,6 +395,67 @@ void MainWindow::createListColumns() {
     m_fileList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
     m_resultsList->header()->setVisible(true);
     m_resultsList->setColumnWidth(0, Twips::toPixels(ListColumnWidth));
+}
+
+bool MainWindow::restorePlace() {
+    const auto& key = SettingsKeys::WindowPlace;
+    const std::optional<QRect> remembered =
+        WindowPlace::fromText(m_system.settings.ReadSetting(key.key(), key.fallback()));
+    if (!remembered)
+        return false;
+    QList<QRect> screens;
+    // The primary screen first: a place on no screen at all goes there.
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    setGeometry(WindowPlace::ontoScreens(*remembered, screens, minimumSize(), TypicalFrame));
+    return true;
+}
+
+void MainWindow::showAsRemembered() {
+    const auto& key = SettingsKeys::WindowMaximized;
+    if (readChoice(m_system.settings.ReadSetting(key.key(), key.fallback()), key.fallback()))
+        showMaximized();
+    else
+        show();
+}
+
+void MainWindow::rememberPlace() {
+    m_placeSettles.stop();
+    if (!m_rememberingPlace || (windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const bool maximised = windowState() & Qt::WindowMaximized;
+    // Only what changed is written: a start that moves nothing writes nothing.
+    const auto write = [this](const SettingsKeys::Key& key, const QString& value) {
+        if (m_system.settings.ReadSetting(key.key(), key.fallback()) != value)
+            m_system.settings.WriteSetting(key.key(), value);
+    };
+    if (!maximised)
+        write(SettingsKeys::WindowPlace, WindowPlace::toText(normal));
+    write(SettingsKeys::WindowMaximized,
+          maximised ? SettingsKeys::TrueText : SettingsKeys::FalseText);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout->apply();
+    if (m_rememberingPlace)
+        m_placeSettles.start();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_rememberingPlace)
+        m_placeSettles.start();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_rememberingPlace)
+        m_placeSettles.start();
 }
 
 void MainWindow::addStartFiles(const QStringList& names) {
@@ -434,12 +523,27 @@ void MainWindow::showPreview() {
                 return std::nullopt;
             },
             this);
+        placePreview();
     }
     if (m_preview->isVisible())
         m_preview->updateNow();
     m_preview->show();
     m_preview->raise();
     m_preview->activateWindow();
+}
+
+void MainWindow::placePreview() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The preview's frame is not known before it first shows; it is taken to be the window's.
+    const QMargins frame(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    const QSize outer = m_preview->size().grownBy(frame);
+    const QPoint at = WindowPlace::beside(frameGeometry(), outer, screen->availableGeometry());
+    m_preview->move(at);
 }
 
 void MainWindow::extractColumns() {
@@ -465,6 +569,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_placeSettles.isActive())
+        rememberPlace();
     m_splash->hide();
     if (m_preview)
         m_preview->hide();

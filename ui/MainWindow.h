@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -26,6 +27,7 @@ class ResultsModel;
 class RememberingFileDialog;
 class RowStoreList;
 class SettingsPanel;
+class WindowLayout;
 class WindowSettingsStore;
 class Splash;
 
@@ -87,6 +89,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +103,14 @@ private:
     void loadHandPointer();
     void OpenSiteByChance();
     void createListColumns();
+    // The remembered size and place, brought onto a screen; false when there is none.
+    bool restorePlace();
+    // Shows the window, maximised when it was so when last remembered.
+    void showAsRemembered();
+    // Writes the window's place and whether it is maximised, where they changed.
+    void rememberPlace();
+    // Opens the preview beside the window, where the screen has room.
+    void placePreview();
     // Adds a batch of entries to the end of the input file list.
     void appendEntries(const QStringList& entries);
 
@@ -128,6 +141,11 @@ private:
     // The command behind each button.
     std::array<std::unique_ptr<Command>, WindowButtonCount> m_commands;
     std::unique_ptr<Splash> m_splash;
+    std::unique_ptr<WindowLayout> m_layout;
+    // A move or a change of size is remembered once the window has settled; none is before the
+    // window first shows.
+    QTimer m_placeSettles;
+    bool m_rememberingPlace = false;
     PreviewWindow* m_preview = nullptr; // a window of its own, owned as a child
     // The file list's menu command that opens the folder of the highlighted file.
     std::unique_ptr<Command> m_openFolder;

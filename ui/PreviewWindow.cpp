@@ -15,6 +15,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -319,6 +320,16 @@ void PreviewWindow::scheduleUpdate() {
     // A hidden preview reads nothing; it catches up when it is shown again.
     if (isVisible())
         m_settle.start();
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the preview, wherever its focus is (no part of it takes the key).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {

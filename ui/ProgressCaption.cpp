@@ -3,6 +3,8 @@
 
 #include "support/Progress.h"
 
+#include <QStringList>
+
 namespace {
 
 // "1 row", "2 rows"; "1,234 files".
@@ -25,14 +27,16 @@ QString progressText(const Progress& p, const QLocale& locale) {
         return QStringLiteral("adding files: %1 found").arg(locale.toString(p.done));
     case Progress::Activity::Saving:
         return QStringLiteral("saving ") + percent(locale, p);
-    case Progress::Activity::FittingTexts:
-        return QStringLiteral("fitting texts ") + percent(locale, p);
+    case Progress::Activity::Exporting:
+        return QStringLiteral("exporting ") + percent(locale, p);
+    case Progress::Activity::Copying:
+        return QStringLiteral("copying ") + percent(locale, p);
     }
     return {};
 }
 
-// "1,234 rows from 12 files (3 gave none)"; a run that did not reach every file says how many
-// it read, and a stopped one says so first.
+// "1,234 rows from 12 files (3 gave none, 2 not found)"; a run that did not reach every file says
+// how many it read, and a stopped one says so first.
 QString summaryText(const Progress::Summary& s, const QLocale& locale) {
     const QString rows = counted(locale, s.rows, QStringLiteral("row"), QStringLiteral("rows"));
     const QString files =
@@ -41,8 +45,13 @@ QString summaryText(const Progress::Summary& s, const QLocale& locale) {
         s.filesRead < s.filesListed
             ? QStringLiteral("%1 from %2 of %3").arg(rows, locale.toString(s.filesRead), files)
             : QStringLiteral("%1 from %2").arg(rows, files);
+    QStringList notes;
     if (s.filesWithoutRows > 0)
-        text += QStringLiteral(" (%1 gave none)").arg(locale.toString(s.filesWithoutRows));
+        notes << QStringLiteral("%1 gave none").arg(locale.toString(s.filesWithoutRows));
+    if (s.filesNotFound > 0)
+        notes << QStringLiteral("%1 not found").arg(locale.toString(s.filesNotFound));
+    if (!notes.isEmpty())
+        text += QStringLiteral(" (") + notes.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (s.stopped)
         text.prepend(QStringLiteral("stopped: "));
     return text;
@@ -56,6 +65,10 @@ QString progressCaption(const ProgressBoard& board, const QLocale& locale) {
         text = progressText(*running, locale);
     else if (const auto& summary = board.lastSummary())
         text = summaryText(*summary, locale);
+    else if (board.lastStopped())
+        text = QStringLiteral("stopped");
+    else if (!board.lastSavedTo().isEmpty())
+        text = QStringLiteral("saved to ") + board.lastSavedTo();
     return text.isEmpty() ? CaptionText::Title
                           : CaptionText::Title + QStringLiteral(" \u2014 ") + text;
 }

@@ -81,6 +81,12 @@ inline constexpr Key Extension{"Extension", "*"};
 inline constexpr Key AddFilesFolder{"AddFilesFolder", ""};
 inline constexpr Key SaveFolder{"SaveFolder", ""};
 
+// The main window's place when it last moved or changed size ("left,top,width,height" of its
+// client area, as it is when not maximised), and whether it was maximised. Empty: the designed
+// size, centred.
+inline constexpr Key WindowPlace{"WindowPlace", ""};
+inline constexpr Key WindowMaximized{"WindowMaximized", "False"};
+
 // Every key above.
 inline QStringList all() {
     QStringList keys;
@@ -88,7 +94,8 @@ inline QStringList all() {
         keys << option.key.key();
     for (const TextBoxKey& text : TextBoxKeys)
         keys << text.key.key();
-    for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder})
+    for (const Key* key :
+         {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &WindowPlace, &WindowMaximized})
         keys << key->key();
     return keys;
 }

@@ -185,6 +185,7 @@ struct SettingsPanel::Impl {
     void createDelimiterSettings(QWidget* window);
     void fitCaptions();
     void groupButtons(QObject* owner);
+    void tabToCheckedChoice(OptionGroup group);
     void nameForAssistiveTechnology();
 
     void writeGroup(OptionGroup group);
@@ -284,6 +285,18 @@ void SettingsPanel::Impl::groupButtons(QObject* owner) {
             buttons->addButton(option(member));
         groups[indexOf(group)] = buttons;
     }
+}
+
+// Tab visits one choice of each group, the checked one (the first while none is); the arrow keys
+// move among the others and select them as they go.
+void SettingsPanel::Impl::tabToCheckedChoice(OptionGroup group) {
+    const auto members = membersOf(group);
+    QRadioButton* stop = option(members.front());
+    for (OptionButton member : members)
+        if (option(member)->isChecked())
+            stop = option(member);
+    for (OptionButton member : members)
+        option(member)->setFocusPolicy(option(member) == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 // A screen reader names each box by the caption beside it, and each frame without a caption by
@@ -394,12 +407,16 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     d.option(OptionButton::ByPosition)->raise();
     d.option(OptionButton::ByDelimiter)->raise();
     d.groupButtons(this);
+    for (OptionGroup group :
+         {OptionGroup::Method, OptionGroup::Start, OptionGroup::End, OptionGroup::Delimiter})
+        d.tabToCheckedChoice(group);
     d.nameForAssistiveTechnology();
 
     for (OptionButton button : AllOptionButtons)
         connect(d.option(button), &QAbstractButton::toggled, this, [this, button](bool on) {
             if (on)
                 m_impl->selectionStep(button);
+            m_impl->tabToCheckedChoice(groupOf(button));
             emit settingsChanged();
         });
     for (TextBox box : AllTextBoxes)

@@ -65,12 +65,28 @@ private Q_SLOTS:
             << caption("stopped: 116,508 rows from 1 file") << (1 << 20) / 9;
         QTest::newRow("text file stopped")
             << B::SaveTextFile << QList<int>{3} << caption("saving 33 %")
-            << QStringList{caption("saving 0 %"), caption("saving 33 %")}
-            << QStringLiteral("Tessaly") << 3;
+            << QStringList{caption("saving 0 %"), caption("saving 33 %")} << caption("stopped")
+            << 3;
+        QTest::newRow("text file saved")
+            << B::SaveTextFile << QList<int>{3} << QString()
+            << QStringList{caption("saving 0 %"), caption("saving 33 %"), caption("saving 66 %")}
+            << caption("saved to TARGET") << 3;
         QTest::newRow("comma file stopped")
             << B::SaveCommaDelimited << QList<int>{3} << caption("saving 33 %")
-            << QStringList{caption("saving 0 %"), caption("saving 33 %")}
-            << QStringLiteral("Tessaly") << 3;
+            << QStringList{caption("saving 0 %"), caption("saving 33 %")} << caption("stopped")
+            << 3;
+        QTest::newRow("workbook stopped")
+            << B::SaveWorkbook << QList<int>{3} << caption("exporting 33 %")
+            << QStringList{u"Tessaly"_s, caption("exporting 0 %"), caption("exporting 33 %")}
+            << caption("stopped") << 3;
+        QTest::newRow("copy stopped")
+            << B::CopyToClipboard << QList<int>{3} << caption("copying 33 %")
+            << QStringList{caption("copying 16 %"), caption("copying 33 %")} << caption("stopped")
+            << 3;
+        // An entry whose file is gone is counted apart from a file that gave no row.
+        QTest::newRow("extraction with files not found")
+            << B::Extract << QList<int>{1, -1, 0, -1} << QString() << QStringList{}
+            << caption("1 row from 4 files (1 gave none, 2 not found)") << 1;
     }
     void captionAndEsc() {
         QFETCH(WindowButton, button);
@@ -81,9 +97,12 @@ private Q_SLOTS:
         QFETCH(int, rows);
         WindowRig rig;
         MainWindow& window = rig.load();
-        for (int i = 0; i < lines.size(); ++i)
-            window.fileList().AppendEntry(rig.writeFile(
-                QStringLiteral("f%1.txt").arg(i), QByteArray("abcdefgh\n").repeated(lines[i])));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString name = QStringLiteral("f%1.txt").arg(i);
+            window.fileList().AppendEntry(
+                lines[i] < 0 ? rig.folder.filePath(name)
+                             : rig.writeFile(name, QByteArray("abcdefgh\n").repeated(lines[i])));
+        }
         const bool saving = button != B::Extract;
         if (saving)
             window.extractColumns(); // the rows to save
@@ -100,12 +119,14 @@ private Q_SLOTS:
         };
         QTest::mouseClick(window.button(button), Qt::LeftButton);
 
-        QCOMPARE(seen, captions);
-        QCOMPARE(window.windowTitle(), after);
+        if (!captions.isEmpty())
+            QCOMPARE(seen, captions);
+        QCOMPARE(window.windowTitle(), QString(after).replace(u"TARGET"_s, target));
         QCOMPARE(int(window.results().store().size()), rows);
-        QCOMPARE(window.windowPointer().pointer(), PointerShape::Default);
+        QVERIFY(window.windowPointer().pointer() != PointerShape::Hourglass);
         QVERIFY2(rig.reports().isEmpty(), qPrintable(rig.reports().join(u'\n')));
-        if (saving)
+        const bool savesAFile = button == B::SaveTextFile || button == B::SaveCommaDelimited;
+        if (savesAFile && !escAt.isEmpty())
             QCOMPARE(readAll(target), QByteArray("old content\r\n"));
         // Nothing is left half written beside the files.
         QCOMPARE(QDir(rig.folder.path())

@@ -7,6 +7,7 @@
 #include "ui/PreviewWindow.h"
 #include "ui/SettingsPanel.h"
 #include "ui/Splash.h"
+#include "ui/Twips.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -89,13 +92,144 @@ private Q_SLOTS:
         }
     }
 
-    void windowIsFixedWhiteAndCentred() {
+    // 200 pixels wider and 100 higher: each list takes half the width and all the height, what
+    // stands below a list moves down with it, the right column moves right, nothing else grows.
+    void extraRoomGoesToTheLists_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("file list") << "ListView1" << QRect(8, 8, 620, 225);
+        QTest::newRow("its button") << "PushButton11" << QRect(272, 275, 256, 27);
+        QTest::newRow("position settings") << "Frame3" << QRect(8, 308, 520, 185);
+        QTest::newRow("their option") << "Option5" << QRect(16, 308, -1, 17);
+        QTest::newRow("delimiter settings") << "Frame4" << QRect(636, 4, 520, 145);
+        QTest::newRow("their option") << "Option6" << QRect(644, 4, -1, 17);
+        QTest::newRow("extract button") << "PushButton7" << QRect(636, 156, 520, 27);
+        QTest::newRow("results list") << "ListView2" << QRect(636, 188, 620, 205);
+        QTest::newRow("its last button") << "PushButton10" << QRect(900, 467, 256, 27);
+    }
+    void extraRoomGoesToTheLists() {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        QWidget* control = rig.control(name);
+        QVERIFY(control);
+        const int fittedWidth = control->width(); // an option button may fit its caption
+        window.resize(1264, 501);
+        if (place.width() < 0)
+            place.setWidth(fittedWidth);
+        QCOMPARE(control->geometry(), place);
+        window.resize(1064, 401);
+        QCOMPARE(control->width(), name.startsWith(u"Option")
+                                       ? fittedWidth
+                                       : Twips::toPixels(Twips::designed(control)).width());
+    }
+
+    // The place is remembered once the window has settled, and comes back at the next start;
+    // one that lies off every screen is brought onto one; a damaged one counts as none.
+    void placeIsRemembered_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("maximised");
+        QTest::addColumn<QRect>("expected"); // empty: the designed size, centred
+        QTest::newRow("none") << QString() << QString() << QRect();
+        QTest::newRow("remembered") << "20,40,1100,450"
+                                    << "False" << QRect(20, 40, 1100, 450);
+        QTest::newRow("smaller than designed") << "20,40,300,200"
+                                               << "False" << QRect(20, 40, 1064, 401);
+        QTest::newRow("off every screen") << "5000,-3000,1100,450"
+                                          << "False" << QRect(QPoint(-1, -1), QSize(1100, 450));
+        QTest::newRow("damaged") << "20,40,zero"
+                                 << "False" << QRect();
+        QTest::newRow("maximised") << "20,40,1100,450"
+                                   << "True" << QRect(20, 40, 1100, 450);
+    }
+    void placeIsRemembered() {
+        QFETCH(QString, stored);
+        QFETCH(QString, maximised);
+        QFETCH(QRect, expected);
+        WindowRig rig;
+        if (!stored.isEmpty()) {
+            rig.store.values.insert(QStringLiteral("WindowPlace"), stored);
+            rig.store.values.insert(QStringLiteral("WindowMaximized"), maximised);
+        }
+        MainWindow& window = rig.load();
+        for (const auto& write : rig.store.writes) // a start leaves the place as it was
+            QVERIFY(!write.first.startsWith(u"Window"));
+        const QRect screen = window.screen()->availableGeometry();
+        QCOMPARE(window.isMaximized(), maximised == u"True");
+        const QRect normal = window.normalGeometry();
+        if (expected.isNull()) {
+            QCOMPARE(normal.size(), QSize(1064, 401));
+            QCOMPARE(window.frameGeometry().center().x(), window.screen()->geometry().center().x());
+        } else if (expected.topLeft() == QPoint(-1, -1)) {
+            QCOMPARE(normal.size(),
+                     expected.size().boundedTo(screen.size()).expandedTo(QSize(1064, 401)));
+            QVERIFY(screen.intersects(normal));
+            QVERIFY(normal.top() >= screen.top());
+        } else {
+            QCOMPARE(normal, expected);
+        }
+
+        window.showNormal();
+        window.setGeometry(30, 50, 1200, 500);
+        QTRY_COMPARE(rig.store.values.value(QStringLiteral("WindowPlace")),
+                     QStringLiteral("30,50,1200,500"));
+        QCOMPARE(rig.store.values.value(QStringLiteral("WindowMaximized"), u"False"_s),
+                 QStringLiteral("False"));
+    }
+
+    // The keyboard alone: Enter presses the focused button, Tab passes over the choices that are
+    // not checked, Esc closes the preview.
+    void keyboard_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("check"); // an option button clicked first
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focused"); // afterwards; empty: see below
+        QTest::newRow("Enter on Help") << "PushButton10"
+                                       << "" << int(Qt::Key_Return) << "";
+        QTest::newRow("Tab onto the checked start") << "Option5"
+                                                    << "" << int(Qt::Key_Tab) << "Option1";
+        QTest::newRow("Tab past the start not checked") << "Option5"
+                                                        << "Option2" << int(Qt::Key_Tab) << "Text1";
+        QTest::newRow("Tab from its box onto it") << "Text1"
+                                                  << "Option2" << int(Qt::Key_Tab) << "Option2";
+        QTest::newRow("Esc in the preview") << ""
+                                            << "" << int(Qt::Key_Escape) << "";
+    }
+    void keyboard() {
+        QFETCH(QString, from);
+        QFETCH(QString, check);
+        QFETCH(int, key);
+        QFETCH(QString, focused);
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (!check.isEmpty())
+            QTest::mouseClick(rig.control<QRadioButton>(check), Qt::LeftButton);
+        if (from.isEmpty()) {
+            window.showPreview();
+            QVERIFY(QTest::qWaitForWindowActive(window.preview()));
+            QTest::keyClick(window.preview()->table(), Qt::Key(key));
+            QVERIFY(!window.preview()->isVisible());
+            return;
+        }
+        QWidget* start = rig.control(from);
+        start->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(start, Qt::Key(key));
+        if (focused.isEmpty())
+            QCOMPARE(rig.boxes.shown.size(), 1); // the button's command ran
+        else
+            QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+    }
+
+    void windowIsWhiteAndCentred() {
         WindowRig rig;
         MainWindow& window = rig.load();
         QVERIFY(window.isVisible());
         QCOMPARE(window.windowTitle(), QStringLiteral("Tessaly"));
         QCOMPARE(window.size(), QSize(1064, 401));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QCOMPARE(window.minimumSize(), QSize(1064, 401));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
         QVERIFY(window.styleSheet().isEmpty());
         QCOMPARE(window.font().family(), QStringLiteral("Arial"));

@@ -2,6 +2,7 @@
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
 #include "ui/WidgetTreePointer.h"
+#include "ui/WindowPlace.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -54,6 +55,27 @@ private Q_SLOTS:
         QCOMPARE(window.pos(), QPoint(screen.x() + (screen.width() - size.width()) / 2,
                                       screen.y() + (screen.height() - size.height()) / 2));
         QCOMPARE(window.size(), size); // moved, nothing else
+    }
+
+    // A screen of 1280 x 800; the window 1064 x 431 with its frame.
+    void previewOpensBesideTheWindow_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("room on the right")
+            << QRect(0, 100, 600, 431) << QSize(500, 400) << QPoint(608, 100);
+        QTest::newRow("room on the left")
+            << QRect(700, 100, 500, 431) << QSize(500, 400) << QPoint(192, 100);
+        QTest::newRow("room below, held on the screen")
+            << QRect(108, 0, 1064, 300) << QSize(900, 400) << QPoint(108, 308);
+        QTest::newRow("no room: over its middle")
+            << QRect(108, 184, 1064, 431) << QSize(900, 560) << QPoint(189, 119);
+    }
+    void previewOpensBesideTheWindow() {
+        QFETCH(QRect, owner);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, at);
+        QCOMPARE(WindowPlace::beside(owner, size, QRect(0, 0, 1280, 800)), at);
     }
 
     void pointerImageFromFile_data() {
