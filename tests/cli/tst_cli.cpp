@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ErrorText.h"
 #include "tests/testsupport/CompressedFixtures.h"
 #include "tests/testsupport/FailingDisk.h"
