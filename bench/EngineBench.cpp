@@ -11,8 +11,9 @@
 // the line split alone, the decode alone, the delimiter method and the four position cases; then
 // the same bytes as one single line against ordinary lines; then seconds, the ratios to `wc -l`
 // and to mawk, and peak memory for tessaly-extract, mawk, gawk (counting characters in a UTF-8
-// locale) and cut, by position, by marker and by delimiter. --compare runs another build of
-// tessaly-extract beside this one.
+// locale) and cut, by position, by marker and by delimiter; last, the CSV compressed by gzip, by
+// position, against zcat piped into mawk. --compare runs another build of tessaly-extract beside
+// this one.
 
 #include "extract/CodePage.h"
 #include "extract/ExtractColumns.h"
@@ -508,6 +509,46 @@ std::vector<std::vector<Command>> commandsFor(const QString& path, const std::st
     return groups;
 }
 
+// The CSV compressed by gzip: tessaly-extract by position against zcat piped into mawk, which
+// inflate and cut in two processes side by side. Seven runs each, alternating; the medians and
+// their ratio.
+void compressedFigures(const QString& csv, const std::string& tool) {
+    const QString gz = csv + QStringLiteral(".gz");
+    if (!runCommand("gzip -c " + quoted(csv) + " > " + quoted(gz) + "; true").ok) {
+        std::printf("\ngzip (failed or missing)\n");
+        return;
+    }
+    const std::string file = " " + quoted(gz);
+    const std::string ours = tool + " --start-number 4 --end-number 5" + file;
+    const std::string peer = "zcat" + file + " | LC_ALL=C mawk '{print substr($0,4,5)}'";
+    std::vector<double> a, b;
+    long peakA = 0, peakB = 0;
+    for (int i = 0; i < 7; ++i) {
+        const External x = runCommand(i % 2 ? peer : ours);
+        const External y = runCommand(i % 2 ? ours : peer);
+        const External& t = i % 2 ? y : x;
+        const External& z = i % 2 ? x : y;
+        if (!t.ok || !z.ok) {
+            std::printf("\ngzip-compressed CSV (failed)\n");
+            QFile::remove(gz);
+            return;
+        }
+        a.push_back(t.seconds);
+        b.push_back(z.seconds);
+        peakA = std::max(peakA, t.peakKiB);
+        peakB = std::max(peakB, z.peakKiB);
+    }
+    std::printf("\ngzip-compressed CSV, %.0f MiB of text in %.0f MiB, medians of 7 (output to "
+                "/dev/null)\n",
+                fileMb(csv), fileMb(gz));
+    std::printf("%-40s %9.3f s %11.1f peak MiB\n", "tessaly-extract position 4..5", median(a),
+                double(peakA) / 1024);
+    std::printf("%-40s %9.3f s %11.1f peak MiB\n", "zcat | mawk substr($0,4,5)", median(b),
+                double(peakB) / 1024);
+    std::printf("%-40s %9.2f\n", "tessaly-extract / (zcat | mawk)", median(a) / median(b));
+    QFile::remove(gz);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -564,6 +605,7 @@ int main(int argc, char** argv) {
     const std::string otherTool = other.isEmpty() ? std::string() : quoted(other);
     runCommands("ASCII CSV (output to /dev/null)", commandsFor(csv, tool, otherTool, true));
     runCommands("UTF-8 words (output to /dev/null)", commandsFor(utf8, tool, otherTool, false));
+    compressedFigures(csv, tool);
 
     QFile::remove(longLines);
     QFile::remove(oneLine);

@@ -422,19 +422,22 @@ private:
         cutPiece(job, 0, reader, encoder, rows, std::move(source), std::move(block));
     }
 
-    // The pieces of a source: one for a source that only streams, or is small, or when one
-    // worker cuts everything; else one from each multiple of the piece size.
+    // The pieces of a source: one for a source that only streams, is compressed, or is small, or
+    // when one worker cuts everything; else one from each multiple of the piece size.
     std::vector<Piece> split(ByteSource& source, SourceKind& kind) {
         std::vector<Piece> pieces;
         const auto length = source.splittableLength();
         const std::uint64_t size = std::max<std::uint64_t>(m_options.pieceBytes, 2) / 2 * 2;
         std::uint64_t count = 1;
         if (length && m_workerCount > 1 && *length >= 2 * size) {
-            char head[2] = {0, 0};
-            const std::size_t got = source.readAt(0, head, 2);
+            char head[CompressionHeadBytes] = {};
+            const std::size_t got = source.readAt(0, head, sizeof head);
             kind = kindOf(std::string_view(head, got));
-            if (kind == SourceKind::CodePage || kind == SourceKind::Utf16LittleEndian ||
-                kind == SourceKind::Utf16BigEndian)
+            // A compressed file is read from its start to its end by one worker.
+            if (compressionOf(std::string_view(head, got)) != Compression::None)
+                kind = SourceKind::Missing;
+            else if (kind == SourceKind::CodePage || kind == SourceKind::Utf16LittleEndian ||
+                     kind == SourceKind::Utf16BigEndian)
                 count = (*length + size - 1) / size;
             else
                 kind = SourceKind::Missing;

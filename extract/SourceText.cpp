@@ -37,6 +37,16 @@ QString ReadWholeFile(const QString& path) {
     char chunk[1 << 16];
     while (const std::size_t got = source->readAt(std::uint64_t(bytes.size()), chunk, sizeof chunk))
         bytes.append(chunk, qsizetype(got));
+    // A compressed file's text is what it holds.
+    const std::string_view stored(bytes.constData(), std::size_t(bytes.size()));
+    if (const Compression format = compressionOf(stored); format != Compression::None) {
+        DecompressedSource text(*source, format, stored);
+        QByteArray decompressed;
+        while (const std::size_t got =
+                   text.readAt(std::uint64_t(decompressed.size()), chunk, sizeof chunk))
+            decompressed.append(chunk, qsizetype(got));
+        bytes = decompressed;
+    }
 
     const SourceKind kind = kindOf(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (kind == SourceKind::Empty)

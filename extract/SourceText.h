@@ -3,6 +3,7 @@
 
 #include "extract/ByteSource.h"
 #include "extract/CodePage.h"
+#include "extract/Decompressor.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,8 +29,9 @@
 
 // The file's whole text: empty for a path that names no file and for a 0-byte file; UTF-16 when
 // the first byte is 0xFF or 0xFE (big-endian for FE FF, else little-endian; the byte order mark
-// kept, a last odd byte dropped); else the system code page (extract/CodePage.h).
-// Throws StepFailure when the file exists but cannot be read.
+// kept, a last odd byte dropped); else the system code page (extract/CodePage.h). A compressed
+// file (extract/Decompressor.h) gives the text it holds, by the same rules.
+// Throws StepFailure when the file exists but cannot be read, or its compressed text is damaged.
 QString ReadWholeFile(const QString& path);
 
 // Every CR removed, then cut at every LF. An empty text gives no lines.
@@ -338,6 +340,12 @@ public:
                     std::size_t readBytes = SourceReadBytes, std::uint64_t byteLimit = NoByteLimit);
 
 private:
+    // read(), a compressed source read as its text when `unpack`.
+    template <bool unpack, class OnLine, class OnChunk>
+    RegionRead readFrom(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                        OnLine& onLine, OnChunk& onChunk, std::size_t chunkBytes,
+                        std::size_t readBytes, std::uint64_t byteLimit);
+
     // Units of the source from byte offsets on: the bytes themselves for the system code page,
     // decoded for UTF-16. `head` holds the source's first bytes, already read.
     template <class Unit> class Fetch;
@@ -444,6 +452,13 @@ template <class OnLine, class OnChunk>
 RegionRead SourceReader::read(ByteSource& source, SourceKind kind, const SourceRegion& region,
                               OnLine&& onLine, OnChunk&& onChunk, std::size_t chunkBytes,
                               std::size_t readBytes, std::uint64_t byteLimit) {
+    return readFrom<true>(source, kind, region, onLine, onChunk, chunkBytes, readBytes, byteLimit);
+}
+
+template <bool unpack, class OnLine, class OnChunk>
+RegionRead SourceReader::readFrom(ByteSource& source, SourceKind kind, const SourceRegion& region,
+                                  OnLine& onLine, OnChunk& onChunk, std::size_t chunkBytes,
+                                  std::size_t readBytes, std::uint64_t byteLimit) {
     chunkBytes = std::max<std::size_t>(chunkBytes, 1);
     readBytes = std::clamp<std::size_t>(readBytes, 1, chunkBytes);
     std::string_view head;
@@ -457,12 +472,37 @@ RegionRead SourceReader::read(ByteSource& source, SourceKind kind, const SourceR
         if (const auto length = source.splittableLength(); length && *length < want)
             want = std::size_t(*length) + 1;
         want = std::size_t(std::max<std::uint64_t>(std::min<std::uint64_t>(want, limit), 1));
-        m_raw.resize(want + 1);
+        m_raw.resize(std::max(want, CompressionHeadBytes) + 1);
         std::size_t got = source.readAt(0, m_raw.data(), want);
         if (got == 1 && (m_raw[0] == '\xFE' || m_raw[0] == '\xFF') && limit > 1)
             got += source.readAt(1, m_raw.data() + 1, 1);
+        // A short first read may stop inside a compression magic.
+        while (unpack && got && mayBeCompressed(std::string_view(m_raw.data(), got)))
+            if (const std::size_t more =
+                    source.readAt(got, m_raw.data() + got, CompressionHeadBytes - got))
+                got += more;
+            else
+                break;
         head = std::string_view(m_raw.data(), got);
         headEnds = got < want && source.endsAtShortRead(got);
+        if constexpr (unpack) {
+            // A compressed source is read whole from its start as the text it holds, whose own
+            // first bytes tell its kind. The run counts its progress in compressed bytes.
+            if (const Compression format = compressionOf(head); format != Compression::None) {
+                DecompressedSource text(source, format, head);
+                auto taken = [&](std::size_t) {
+                    return source_detail::chunkRead(onChunk,
+                                                    std::size_t(text.compressedBytesTaken()));
+                };
+                const RegionRead done =
+                    readFrom<false>(text, SourceKind::Missing, SourceRegion{}, onLine, taken,
+                                    chunkBytes, readBytes, byteLimit);
+                if (const auto rest = std::size_t(text.compressedBytesTaken());
+                    rest && !done.limited)
+                    (void)source_detail::chunkRead(onChunk, rest);
+                return done;
+            }
+        }
         kind = got == 0 ? SourceKind::Empty : kindOf(head);
     }
     if (kind == SourceKind::Empty)

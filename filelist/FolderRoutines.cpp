@@ -228,6 +228,13 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern,
 bool matchesFilePattern(QStringView name, QStringView pattern) {
     if (globMatch(name, pattern))
         return true;
+    // Compressed files are read as the text they hold: "*.log" takes "access.log.gz" as well.
+    for (const char* suffix : {".gz", ".xz", ".bz2", ".zst"}) {
+        const QLatin1String compressed(suffix);
+        if (name.size() > compressed.size() && name.endsWith(compressed, Qt::CaseInsensitive) &&
+            matchesFilePattern(name.chopped(compressed.size()), pattern))
+            return true;
+    }
     // "name.*" also takes "name": the part after the dot may be missing altogether.
     if (pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))
         return globMatch(name, pattern.chopped(2));

@@ -61,6 +61,8 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern,
 // Whether `name` matches a file pattern made of "*" (any run of characters), "?" (any one
 // character) and literal characters. Letters match whatever their case, so "*.txt" also takes
 // REPORT.TXT. A pattern ending in ".*" also takes names without a dot ("*.*" takes every name).
+// A name that ends in a compression suffix (.gz, .xz, .bz2, .zst) is also taken when the name
+// without it matches: "*.log" takes access.log.gz.
 bool matchesFilePattern(QStringView name, QStringView pattern);
 
 // The folder list entry for a chosen or dropped folder: the path with exactly one separator at

@@ -13,6 +13,7 @@ inline const QString FileNotFound = QStringLiteral("File not found");
 inline const QString PermissionDenied = QStringLiteral("Permission denied");
 inline const QString PathFileAccessError = QStringLiteral("Path/File access error");
 inline const QString DeviceIOError = QStringLiteral("Device I/O error");
+inline const QString InputPastEndOfFile = QStringLiteral("Input past end of file");
 inline const QString DiskFull = QStringLiteral("Disk full");
 inline const QString OutOfMemory = QStringLiteral("Out of memory");
 } // namespace ErrorText

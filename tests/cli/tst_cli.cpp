@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/ErrorText.h"
+#include "tests/testsupport/CompressedFixtures.h"
 #include "tests/testsupport/FailingDisk.h"
 
 #include <QDir>
@@ -355,6 +357,53 @@ private Q_SLOTS:
         QCOMPARE(result.errLines, err);
         QCOMPARE(result.out, out);
         QCOMPARE(result.exitCode, exitCode);
+    }
+
+    // Each format, whole and damaged: the rows of the text up to the damage; a damaged file is
+    // reported and the exit status says so.
+    void compressedFiles_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("which");
+        for (const QString& tool : compressed::Tools)
+            for (const auto& [name, which] : compressed::cases())
+                QTest::addRow("%s, %s", qPrintable(tool), name) << tool << int(which);
+    }
+    void compressedFiles() {
+        QFETCH(QString, tool);
+        QFETCH(int, which);
+        using compressed::Case;
+        const compressed::Fixture fixture = compressed::fixture(tool, Case(which));
+        QVERIFY(!fixture.stored.isEmpty());
+        writeFile(QStringLiteral("in.log.z"), fixture.stored);
+        const Result result =
+            run({QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number"), QStringLiteral("6"), QStringLiteral("in.log.z")});
+        QByteArray rows;
+        for (const QByteArray& line : compressed::linesOf(fixture.text))
+            if (line.size() >= 6)
+                rows += line.left(6) + "\r\n";
+        switch (Case(which)) {
+        case Case::Whole:
+        case Case::TwoStreams:
+        case Case::Empty:
+            QCOMPARE(result.errLines, QStringList{});
+            QCOMPARE(result.out, rows);
+            QCOMPARE(result.exitCode, 0);
+            break;
+        case Case::CutOff:
+        case Case::Corrupt: {
+            const QString why = Case(which) == Case::CutOff ? ErrorText::InputPastEndOfFile
+                                                            : ErrorText::DeviceIOError;
+            QCOMPARE(result.errLines, QStringList{why + QStringLiteral(" at line 158")});
+            // What a corrupt stream gives before its check fails need not be its text.
+            QVERIFY(result.out.size() > 8000);
+            if (Case(which) == Case::CutOff)
+                QVERIFY(rows.startsWith(result.out));
+            QCOMPARE(result.out.left(8000), rows.left(8000));
+            QCOMPARE(result.exitCode, 1);
+            break;
+        }
+        }
     }
 
     void malformedCommandLines_data() {

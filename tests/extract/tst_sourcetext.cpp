@@ -4,6 +4,7 @@
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 #include "support/FileExists.h"
+#include "tests/testsupport/CompressedFixtures.h"
 #include "tests/testsupport/StreamedLines.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,15 @@ private Q_SLOTS:
                           "x\0",
                           6)
             << QStringList{bom + u({0xD800}) + QStringLiteral("x")};
+        // The byte order mark rule reads the text a compressed file holds.
+        QTest::newRow("gzip of UTF-16 LE with BOM")
+            << compressed::compress(QStringLiteral("gzip"), QByteArray("\xFF\xFE"
+                                                                       "a\0\n\0b\0",
+                                                                       8))
+            << QStringList{bom + QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("xz of CR LF lines")
+            << compressed::compress(QStringLiteral("xz"), "a\r\nb\r\n")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")};
     }
 
     void linesOfFiles() {
@@ -119,6 +130,75 @@ private Q_SLOTS:
         // Streaming gives exactly the lines of whole-file reading, whatever the chunk size.
         for (std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(64)})
             QCOMPARE(streamedLines(path, chunk), lines);
+    }
+
+    // Each format, whole and damaged: the lines of the text up to the damage, then the read's
+    // failure; the chunks count the compressed bytes.
+    void compressedFiles_data() {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("which");
+        for (const QString& tool : compressed::Tools)
+            for (const auto& [name, which] : compressed::cases())
+                QTest::addRow("%s, %s", qPrintable(tool), name) << tool << int(which);
+    }
+    void compressedFiles() {
+        QFETCH(QString, tool);
+        QFETCH(int, which);
+        using compressed::Case;
+        const compressed::Fixture fixture = compressed::fixture(tool, Case(which));
+        QVERIFY(!fixture.stored.isEmpty());
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, fixture.stored, QStringLiteral("in.log.z"));
+        QList<QByteArray> lines;
+        std::uint64_t counted = 0;
+        std::optional<QString> failure;
+        try {
+            readSourceLines(
+                path,
+                [&](auto line) {
+                    if constexpr (sizeof(line[0]) == 1)
+                        lines << QByteArray(line.data(), qsizetype(line.size()));
+                },
+                SourceReadBytes, [&](std::size_t bytes) { counted += bytes; });
+        } catch (const StepFailure& e) {
+            failure = e.description;
+        }
+        const QList<QByteArray> text = compressed::linesOf(fixture.text);
+        switch (Case(which)) {
+        case Case::Whole:
+        case Case::TwoStreams:
+        case Case::Empty:
+            QCOMPARE(failure, std::nullopt);
+            QCOMPARE(lines, text);
+            QCOMPARE(counted, std::uint64_t(fixture.stored.size()));
+            QCOMPARE(SplitIntoLines(ReadWholeFile(path)).size(), text.size());
+            break;
+        case Case::CutOff:
+            QCOMPARE(failure, ErrorText::InputPastEndOfFile);
+            QVERIFY(!lines.isEmpty() && lines.size() < text.size());
+            QCOMPARE(lines, text.mid(0, lines.size()));
+            break;
+        case Case::Corrupt:
+            QCOMPARE(failure, ErrorText::DeviceIOError);
+            QVERIFY(lines.size() > 1000);
+            QCOMPARE(lines.mid(0, 1000), text.mid(0, 1000));
+            break;
+        }
+    }
+
+    // A few compressed bytes that hold a line without end are refused once the line outgrows the
+    // limit, before it takes the memory it asks for.
+    void endlessCompressedLineIsRefused() {
+        QTemporaryDir dir;
+        const QByteArray text = "first\n" + QByteArray(qsizetype(LongestCompressedLine) + 1, 'a');
+        const QString path = writeFile(dir, compressed::compress(QStringLiteral("zstd"), text),
+                                       QStringLiteral("long.zst"));
+        try {
+            streamedLines(path, SourceReadBytes);
+            QFAIL("expected a failure");
+        } catch (const StepFailure& failure) {
+            QCOMPARE(failure.description, ErrorText::OutOfMemory);
+        }
     }
 
     void missingFileHasNoTextAndNoError() {

@@ -287,6 +287,14 @@ private slots:
                                                << "*.txt" << false;
         QTest::newRow("double extension") << "a.tar.gz"
                                           << "*.gz" << true;
+        QTest::newRow("compressed log under *.log") << "access.log.gz"
+                                                    << "*.log" << true;
+        QTest::newRow("each compression suffix, any case") << "a.TXT.Zst"
+                                                           << "*.txt" << true;
+        QTest::newRow("compression suffix alone") << "a.gz"
+                                                  << "*.log" << false;
+        QTest::newRow("unknown second suffix") << "access.log.zip"
+                                               << "*.log" << false;
         QTest::newRow("no extension under *.txt") << "txt"
                                                   << "*.txt" << false;
         QTest::newRow("question mark") << "a.doc"

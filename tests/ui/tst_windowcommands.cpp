@@ -7,6 +7,7 @@
 #include "results/ExportWorkbook.h"
 #include "results/ResultsListView.h"
 #include "results/SaveGate.h"
+#include "tests/testsupport/CompressedFixtures.h"
 #include "tests/ui/WindowRig.h"
 #include "ui/SettingsPanel.h"
 
@@ -216,6 +217,32 @@ private Q_SLOTS:
                  QStringLiteral("12345"));
         QTest::mouseClick(window.button(WindowButton::ClearResults), Qt::LeftButton);
         QCOMPARE(window.results().rowCount(), 0);
+    }
+
+    // A compressed log joins the list under its extension and is extracted as its text.
+    void compressedLogAddedByFolderImportIsExtracted() {
+        QTemporaryDir tree;
+        makeTree(tree.path(), {QStringLiteral("notes.log"), QStringLiteral("r1.txt")});
+        QFile log(tree.filePath(QStringLiteral("access.log.gz")));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.write(compressed::compress(QStringLiteral("gzip"), "GET /index\r\nPOST /form\n"));
+        log.close();
+        WindowRig rig;
+        MainWindow& window = rig.load();
+        rig.prompt.answers = {QStringLiteral("log")};
+        rig.browser.answers = {tree.path()};
+
+        QTest::mouseClick(window.button(WindowButton::AddAllFilesInFolder), Qt::LeftButton);
+        QCOMPARE(entriesOf(window.fileList()), under(tree.path(), {QStringLiteral("access.log.gz"),
+                                                                   QStringLiteral("notes.log")}));
+        QTest::mouseClick(window.button(WindowButton::Extract), Qt::LeftButton);
+
+        QStringList rows;
+        for (int i = 0; i < window.results().rowCount(); ++i)
+            rows << window.results().data(window.results().index(i, 0), Qt::DisplayRole).toString();
+        QCOMPARE(rows, (QStringList{QStringLiteral("GET /"), QStringLiteral("POST "),
+                                    QStringLiteral("notes")}));
+        QCOMPARE(rig.boxes.texts(), QStringList{});
     }
 
     void folderImport_data() {
