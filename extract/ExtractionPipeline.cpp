@@ -69,7 +69,11 @@ public:
     bool cancelled = false;
     enum class Opening { Waiting, Busy, Done } opening = Opening::Waiting;
     std::optional<QString> openFailure;
+    bool notOpened = false;             // openFailure is the opener's SourceNotOpened
     std::shared_ptr<ByteSource> source; // until every piece is cut
+    // A source that only streams is read once, by one worker, from its start: a piece of it
+    // that had to wait could not be cut again later, so it is never evicted.
+    bool streamed = false;
     SourceKind kind = SourceKind::Missing;
     std::vector<Piece> pieces;
     std::size_t piecesLeft = 0;
@@ -150,7 +154,9 @@ public:
             if (job.openFailure && !job.failureTold) {
                 job.failureTold = true;
                 finish(job);
-                return failure(job, *job.openFailure);
+                JobEvent failed = failure(job, *job.openFailure);
+                failed.notOpened = job.notOpened;
+                return failed;
             }
             if (job.deliverPiece >= job.pieces.size()) {
                 finish(job);
@@ -390,10 +396,14 @@ private:
         SourceKind kind = SourceKind::Missing;
         std::vector<Piece> pieces;
         std::optional<QString> failed;
+        bool notOpened = false;
         try {
             source = m_opener.open(job.entry.path);
             if (source)
                 pieces = split(*source, kind);
+        } catch (const SourceNotOpened& failure) {
+            failed = failure.why;
+            notOpened = true;
         } catch (const StepFailure& failure) {
             failed = failure.description;
         } catch (const std::bad_alloc&) {
@@ -406,6 +416,8 @@ private:
             job.piecesLeft = job.pieces.size();
             job.source = job.piecesLeft ? source : nullptr;
             job.openFailure = failed;
+            job.notOpened = notOpened;
+            job.streamed = source && !source->splittableLength();
             job.opening = FileJob::Opening::Done;
             if (job.cancelled || job.pieces.empty()) {
                 rowsReady(job, true, true);
@@ -479,7 +491,7 @@ private:
             if (head ? piece.queuedBytes <= m_options.bufferBytes / 2
                      : m_queuedBytes <= m_options.bufferBytes)
                 return;
-            if (!head && earlierWorkWaits(job, index))
+            if (!head && !job.streamed && earlierWorkWaits(job, index))
                 throw Evicted{};
             wakeDeliveryIfItWaitsForNothing();
             ++m_waitingForRoom;

@@ -34,7 +34,7 @@ _tessaly_extract() {
             # Free text or a number: nothing to offer.
             return
             ;;
-        -h | --help)
+        -h | --help | --version)
             return
             ;;
     esac

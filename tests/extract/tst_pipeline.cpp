@@ -10,12 +10,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 
 // The run on worker threads gives what it gives on one: the same rows from the same lines, the
 // same reports in the same places, the same summary, however many threads cut and however small
@@ -270,6 +273,49 @@ private:
     std::uint64_t m_failAt;
 };
 
+// Every file as a stream (standard input, say): it can only be read once, from its start on,
+// each read following on from the one before; anything else is a fault that would lose bytes.
+class StreamingFiles : public SourceOpener {
+public:
+    std::unique_ptr<ByteSource> open(const QString& path) const override {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return nullptr;
+        const auto lock = std::lock_guard(m_mutex);
+        if (!m_opened.insert(path).second)
+            faults << QStringLiteral("opened twice: ") + path;
+        return std::make_unique<Source>(f.readAll(), *this);
+    }
+    mutable QStringList faults;
+
+private:
+    class Source : public ByteSource {
+    public:
+        Source(QByteArray bytes, const StreamingFiles& owner)
+            : m_bytes(std::move(bytes)), m_owner(owner) {}
+        std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
+            if (offset != m_next) {
+                const auto lock = std::lock_guard(m_owner.m_mutex);
+                m_owner.faults << QStringLiteral("read out of order");
+            }
+            const auto length = std::uint64_t(m_bytes.size());
+            const std::size_t got =
+                offset >= length ? 0 : std::size_t(std::min<std::uint64_t>(size, length - offset));
+            std::memcpy(into, m_bytes.constData() + offset, got);
+            m_next = offset + got;
+            return got;
+        }
+        std::optional<std::uint64_t> splittableLength() const override { return std::nullopt; }
+
+    private:
+        QByteArray m_bytes;
+        const StreamingFiles& m_owner;
+        std::uint64_t m_next = 0;
+    };
+    mutable std::mutex m_mutex;
+    mutable std::set<QString> m_opened;
+};
+
 // The ways of cutting a run: threads, and the sizes of pieces, chunks and reads, small ones
 // forcing many pieces and batches.
 struct Cutting {
@@ -386,6 +432,24 @@ private Q_SLOTS:
             QVERIFY(!run.events.isEmpty() && run.events.size() < whole.size() / 2);
             QCOMPARE(run.events, whole.mid(0, run.events.size()));
             QCOMPARE(run.summary.rows, qint64(run.events.size()));
+        }
+    }
+
+    // Streamed files, cut ahead by several workers with little room to wait in: each is read
+    // once, in order, never cut again, and gives what it gives as a plain file.
+    void aStreamIsReadOnceInOrder() {
+        QTemporaryDir dir;
+        QStringList paths = writeFiles(dir);
+        paths.removeIf([](const QString& path) { return !QFileInfo(path).isFile(); });
+        const QList<ExtractionSettings> turns{delimited(DelimiterChoice::Comma)};
+        const QStringList whole = extract(paths, turns, optionsOf(Cuttings[0])).events;
+        for (const Cutting& cutting : Cuttings) {
+            const StreamingFiles streams;
+            PipelineOptions options = optionsOf(cutting);
+            options.opener = &streams;
+            options.bufferBytes = 512;
+            QVERIFY2(extract(paths, turns, options).events == whole, cutting.name);
+            QCOMPARE(streams.faults, QStringList{});
         }
     }
 
