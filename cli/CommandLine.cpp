@@ -22,6 +22,7 @@ enum class Option {
     Null,
     Output,
     Jobs,
+    SkipLines,
     Help,
     Version,
 };
@@ -46,6 +47,7 @@ constexpr OptionInfo Options[] = {
     {Option::Null, "null", 'Z', nullptr},
     {Option::Output, "output", 'o', "FILE"},
     {Option::Jobs, "jobs", 'j', "N"},
+    {Option::SkipLines, "skip-lines", 0, "N"},
     {Option::Help, "help", 'h', nullptr},
     {Option::Version, "version", 0, nullptr},
 };
@@ -315,6 +317,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              quoted(p.value(Option::Jobs)));
         line.threads = threads;
     }
+    if (p.has(Option::SkipLines)) {
+        bool ok = false;
+        const qlonglong skip = p.value(Option::SkipLines).toLongLong(&ok);
+        if (!ok || skip < 0)
+            return malformed(QStringLiteral("--skip-lines needs a number of lines, 0 or more, "
+                                            "not ") +
+                             quoted(p.value(Option::SkipLines)));
+        line.settings.skipLines = skip;
+    }
     return result;
 }
 
@@ -372,6 +383,8 @@ Output:
                         -H too, the name comes first: FILE:NUMBER:ROW, as
                         grep writes it. With --comma, the prefix is part of
                         the row, so the whole is quoted when it needs to be
+  --skip-lines N        the first N lines of each FILE (headers) give no rows;
+                        the line numbers of -n still count from its first line
   -j, --jobs N          cut the files on N threads (default: one per processor
                         core); the output is the same for every N
   -Z, --null            with -H, follow the name by a NUL byte instead of ":"

@@ -398,6 +398,16 @@ private Q_SLOTS:
                                 "comma-space, comma or tab, or --other TEXT"),
                  TryHelp}
             << 2;
+        QTest::newRow("--skip-lines on standard input, numbered from its first line")
+            << S{QStringLiteral("-n"), QStringLiteral("--skip-lines=1"), space}
+            << QByteArray("id name\n1 a\n") << QByteArray("2:1\r\n2:a\r\n") << S{} << 0;
+        QTest::newRow("--skip-lines needs a number")
+            << S{QStringLiteral("--skip-lines"), QStringLiteral("-1"), space} << QByteArray()
+            << QByteArray()
+            << S{QStringLiteral("tessaly-extract: --skip-lines needs a number of lines, 0 or "
+                                "more, not '-1'"),
+                 TryHelp}
+            << 2;
         QTest::newRow("--version")
             << S{QStringLiteral("--version")} << QByteArray()
             << QByteArray("tessaly-extract " TESSALY_VERSION "\n") << S{} << 0;

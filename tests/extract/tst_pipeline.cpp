@@ -435,6 +435,54 @@ private Q_SLOTS:
         }
     }
 
+    // The first lines of each file give nothing, with every method, however the files are cut:
+    // the pieces of a large file begin after them; the others' rows keep their line numbers.
+    void skippedLinesGiveNothing_data() {
+        QTest::addColumn<ExtractionSettings>("settings");
+        QTest::addColumn<int>("skip");
+        const ExtractionSettings methods[] = {
+            numbers(QStringLiteral("3"), QStringLiteral("4")),
+            numbers(QStringLiteral("2"), QStringLiteral("")),
+            markers(QStringLiteral(";"), QStringLiteral(";")),
+            markers(QStringLiteral("id"), QStringLiteral("")),
+            delimited(DelimiterChoice::Comma),
+        };
+        const char* names[] = {"numbers", "number and marker", "markers", "marker and number",
+                               "delimiter"};
+        for (int i = 0; i < 5; ++i) {
+            ExtractionSettings s = methods[i];
+            if (i == 1) {
+                s.endRule = EndpointRule::Marker;
+                s.endMarker = QStringLiteral(",");
+            } else if (i == 3) {
+                s.endRule = EndpointRule::Number;
+                s.endNumber = QStringLiteral("2");
+            }
+            for (const int skip : {1, 3, 60, 100000})
+                QTest::addRow("%s, %d", names[i], skip) << s << skip;
+        }
+    }
+    void skippedLinesGiveNothing() {
+        QFETCH(ExtractionSettings, settings);
+        QFETCH(int, skip);
+        QTemporaryDir dir;
+        const QStringList paths = writeFiles(dir);
+        // What the files give without the skip, less the rows of the skipped lines.
+        QStringList expected;
+        for (const QString& event : extract(paths, {settings}, optionsOf(Cuttings[0])).events)
+            if (!event.startsWith(QStringLiteral("report")) &&
+                event.section(u':', 1, 1).toInt() > skip)
+                expected << event;
+        QVERIFY(skip > 1000 || !expected.isEmpty());
+        settings.skipLines = skip;
+        for (const Cutting& cutting : Cuttings) {
+            QStringList events = extract(paths, {settings}, optionsOf(cutting)).events;
+            events.removeIf(
+                [](const QString& e) { return e.startsWith(QStringLiteral("report")); });
+            QVERIFY2(events == expected, cutting.name);
+        }
+    }
+
     // Streamed files, cut ahead by several workers with little room to wait in: each is read
     // once, in order, never cut again, and gives what it gives as a plain file.
     void aStreamIsReadOnceInOrder() {
