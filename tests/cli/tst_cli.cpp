@@ -542,8 +542,8 @@ private Q_SLOTS:
         for (const char* word :
              {"--start-number", "--start-marker", "--end-number", "--end-marker", "--delimiter",
               "--other", "--comma", "--with-filename", "--line-number", "--output", "--help",
-              "comma-space", "CR LF", "EF BB BF", "(standard input)", "--version", "Exit status",
-              "at line"})
+              "comma-space", "CR LF", "EF BB BF", "(standard input)", "--version", "--skip-lines",
+              "Exit status", "at line"})
             QVERIFY2(help.contains(QLatin1StringView(word)), word);
     }
 
