@@ -491,7 +491,11 @@ std::vector<std::vector<Command>> commandsFor(const QString& path, const std::st
     std::vector<Command> position = {
         {"tessaly-extract position 4..5", tool + " --start-number 4 --end-number 5" + file},
         {"mawk substr($0,4,5) (bytes)", mawk + substr + file, true},
-        {"gawk substr($0,4,5) (characters)", gawk + substr + file}};
+        {"gawk substr($0,4,5) (characters)", gawk + substr + file},
+        // The same bytes through a pipe: one worker reads them in order.
+        {"tessaly-extract position, from a pipe",
+         "cat" + file + " | " + tool + " --start-number 4 --end-number 5"},
+        {"mawk substr($0,4,5), from a pipe", "cat" + file + " | " + mawk + substr}};
     if (ascii)
         position.push_back({"cut -c4-8", "cut -c4-8" + file});
     groups.push_back(
@@ -504,7 +508,11 @@ std::vector<std::vector<Command>> commandsFor(const QString& path, const std::st
     groups.push_back(
         withOther({{"tessaly-extract delimiter comma", tool + " --delimiter comma" + file},
                    {"mawk field per row", mawk + fields + file, true},
-                   {"gawk field per row", gawk + fields + file}},
+                   {"gawk field per row", gawk + fields + file},
+                   {"tessaly-extract delimiter, --skip-lines 1",
+                    tool + " --skip-lines 1 --delimiter comma" + file},
+                   {"mawk field per row after line 1",
+                    mawk + "-F, 'NR>1{for(i=1;i<=NF;i++) print $i}'" + file}},
                   "  other tessaly-extract", " --delimiter comma"));
     return groups;
 }

@@ -23,7 +23,9 @@ enum class Option {
     Null,
     Output,
     Jobs,
+    SkipLines,
     Help,
+    Version,
 };
 
 struct OptionInfo {
@@ -46,7 +48,9 @@ constexpr OptionInfo Options[] = {
     {Option::Null, "null", 'Z', nullptr},
     {Option::Output, "output", 'o', "FILE"},
     {Option::Jobs, "jobs", 'j', "N"},
+    {Option::SkipLines, "skip-lines", 0, "N"},
     {Option::Help, "help", 'h', nullptr},
+    {Option::Version, "version", 0, nullptr},
 };
 constexpr std::size_t OptionCount = std::size(Options);
 // A row for each option, in the order of `Option`: a new option is one more of each.
@@ -278,6 +282,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     const bool parsed = p.parse(arguments);
     if (p.has(Option::Help))
         return {ParsedCommandLine::Kind::Help, {}, {}};
+    if (p.has(Option::Version))
+        return {ParsedCommandLine::Kind::Version, {}, {}};
     if (!parsed)
         return malformed(p.failure());
     if (const auto twice = p.givenTwice())
@@ -312,14 +318,24 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              quoted(p.value(Option::Jobs)));
         line.threads = threads;
     }
+    if (p.has(Option::SkipLines)) {
+        bool ok = false;
+        const qlonglong skip = p.value(Option::SkipLines).toLongLong(&ok);
+        if (!ok || skip < 0)
+            return malformed(QStringLiteral("--skip-lines needs a number of lines, 0 or more, "
+                                            "not ") +
+                             quoted(p.value(Option::SkipLines)));
+        line.settings.skipLines = skip;
+    }
     return result;
 }
 
 QString helpText() {
-    return QStringLiteral(R"(Usage: tessaly-extract [OPTIONS] FILE...
+    return QStringLiteral(R"help(Usage: tessaly-extract [OPTIONS] [FILE...]
 
 Pulls a column of text out of every line of each FILE, in the order given, and
-writes one row per piece found.
+writes one row per piece found. With no FILE, or where a FILE is "-", standard
+input is read (named "(standard input)" by -H); a file named "-" is "./-".
 
 Input files are read as a stream, a piece at a time: a file of any size needs
 little memory, and its rows come out while it is read. A file whose first
@@ -329,9 +345,11 @@ sequence is one character, and each byte that is not part of one is its
 Windows-1252 character, so files written by older Windows programs read as
 meant. A byte order mark at the start (U+FEFF, or EF BB BF in UTF-8) counts as
 position 1 of the first line but is never part of a row. Lines end at LF;
-every CR is dropped. A file of 0 bytes and a FILE that does not exist give no
-rows and no message; a FILE that is not a regular file (a folder, a device, a
-pipe) is reported and not read.
+every CR is dropped. A file of 0 bytes gives no rows. A FILE that does not
+exist or cannot be read is told on standard error, as
+"tessaly-extract: NAME: No such file or directory", and the run goes on with
+the others; a FILE that is not a regular file (a folder, a device, a pipe) is
+reported and not read.
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
@@ -366,6 +384,8 @@ Output:
                         -H too, the name comes first: FILE:NUMBER:ROW, as
                         grep writes it. With --comma, the prefix is part of
                         the row, so the whole is quoted when it needs to be
+  --skip-lines N        the first N lines of each FILE (headers) give no rows;
+                        the line numbers of -n still count from its first line
   -j, --jobs N          cut the files on N threads (default: one per processor
                         core); the output is the same for every N
   -Z, --null            with -H, follow the name by a NUL byte instead of ":"
@@ -381,6 +401,7 @@ Output:
   NUL byte, which no name can hold.
 
   -h, --help            show this text and exit
+  --version             show "tessaly-extract" and the version, and exit
   --                    every argument after this one is a FILE
 
 The argument after an option that takes a value is always its value, even when
@@ -399,14 +420,16 @@ quotes with its inner quotes doubled. Rows are written as they are found. No
 rows give no bytes.
 
 Messages go to standard error, one per line: the run's warnings (for example
-"You forgot to input the start position."), "No files added." when no FILE is
-given, and each error the run meets as "<description> at line <step>" (for
-example "Type mismatch at line 152"); the run goes on after an error.
+"You forgot to input the start position."), each FILE that could not be read
+as "tessaly-extract: NAME: <reason>", and each error the run meets as
+"<description> at line <step>" (for example "Type mismatch at line 152"); the
+run goes on after an error.
 
 Exit status:
   0  the run completed without errors
-  1  the run completed but reported errors, or the output could not be written
-  2  a warning ended the run, no FILE was given, or the command line was
+  1  the run completed but reported errors, a FILE could not be read, or the
+     output could not be written
+  2  a warning ended the run, or the command line was
      malformed (unknown option, missing value, an option given twice, both
      methods or no method, both rules or no rule for one end, an unknown
      delimiter name)
@@ -416,5 +439,5 @@ Examples:
   tessaly-extract --start-marker ">" --end-marker "<" page.html -o names.txt
   tessaly-extract --delimiter tab --comma a.tsv b.tsv
   tessaly-extract -Hn --other ";" *.log
-)");
+)help");
 }

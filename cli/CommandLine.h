@@ -12,7 +12,7 @@
 // What the command line of tessaly-extract asks for.
 struct CommandLine {
     ExtractionSettings settings;
-    QStringList files; // in the order given
+    QStringList files; // in the order given; "-" is standard input, and none means it too
     RowLayout layout = RowLayout::Lines;
     bool withFileName = false;         // -H: "FILE:" before each row
     bool lineNumbers = false;          // -n: "NUMBER:" before each row (after the FILE)
@@ -22,7 +22,7 @@ struct CommandLine {
 };
 
 struct ParsedCommandLine {
-    enum class Kind { Run, Help, Malformed };
+    enum class Kind { Run, Help, Version, Malformed };
     Kind kind = Kind::Run;
     CommandLine line;
     QString reason; // one line, for Malformed

@@ -4,6 +4,8 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 void printErrorLine(const QString& text) {
     QByteArray line = text.toUtf8();
@@ -24,6 +26,21 @@ std::optional<ListedEntry> ArgumentFileList::entryAfter(EntryId id) const {
 
 int ArgumentFileList::countAfter(EntryId id) const {
     return id >= EntryId(m_files.size()) ? 0 : int(EntryId(m_files.size()) - id);
+}
+
+std::unique_ptr<ByteSource> ArgumentSources::open(const QString& path) const {
+    if (path == QLatin1StringView("-"))
+        return streamFromHandle(STDIN_FILENO);
+    int error = 0;
+    std::unique_ptr<ByteSource> source = openPlainFile(path, error);
+    if (!source)
+        throw SourceNotOpened{QString::fromLocal8Bit(std::strerror(error))};
+    return source;
+}
+
+void ArgumentSources::notOpened(const QString& path, const QString& why) const {
+    ++m_notOpened;
+    printErrorLine(QStringLiteral("tessaly-extract: ") + path + QStringLiteral(": ") + why);
 }
 
 MessageAnswer ConsoleMessages::show(const QString& text, const QString&, MessageIcon,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "extract/ByteSource.h"
 #include "extract/ExtractColumns.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -34,6 +35,20 @@ public:
 
 private:
     QStringList m_files;
+};
+
+// The FILEs of a command line: "-" is standard input, streamed; any other a plain file. A FILE
+// that cannot be opened is told on standard error by name, with the system's reason, at its turn
+// ("tessaly-extract: gone.txt: No such file or directory"), and the run goes on.
+class ArgumentSources : public SourceOpener {
+public:
+    std::unique_ptr<ByteSource> open(const QString& path) const override;
+    void notOpened(const QString& path, const QString& why) const override;
+    // How many FILEs could not be opened.
+    int notOpenedCount() const { return m_notOpened; }
+
+private:
+    mutable int m_notOpened = 0; // counted on the thread that delivers
 };
 
 // The settings the command line gave, the same for every file.

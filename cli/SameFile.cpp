@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<QString> inputThatIsTheOutput(const QStringList& files, int outputHandle) {
     struct stat output {};
@@ -11,7 +12,10 @@ std::optional<QString> inputThatIsTheOutput(const QStringList& files, int output
         return std::nullopt;
     for (const QString& file : files) {
         struct stat input {};
-        if (::stat(QFile::encodeName(file).constData(), &input) == 0 &&
+        // "-" is standard input: the shell may have opened the output file there too.
+        const bool standardInput = file == QLatin1StringView("-");
+        if ((standardInput ? ::fstat(STDIN_FILENO, &input)
+                           : ::stat(QFile::encodeName(file).constData(), &input)) == 0 &&
             input.st_dev == output.st_dev && input.st_ino == output.st_ino)
             return file;
     }

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int ExitCompleted = 0;
 constexpr int ExitWithErrors = 1; // errors reported, or the output could not be written
-constexpr int ExitStopped = 2;    // a warning, no files, or a malformed command line
+constexpr int ExitStopped = 2;    // a warning, or a malformed command line
 
 const QString ProgramName = QStringLiteral("tessaly-extract");
 
@@ -32,20 +32,16 @@ void printTo(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-class DiscardRows : public RowSink {
-public:
-    void appendUtf8Row(std::string_view) override {}
-    void appendUtf16Row(std::u16string_view) override {}
-};
-
 int runTool(const CommandLine& line) {
     ConsoleMessages messages;
     ConsoleErrorReporter reporter;
     NoWindowPointer pointer;
-    ArgumentFileList files(line.files);
+    // No FILE: standard input, as every line tool reads it.
+    const QStringList inputs = line.files.isEmpty() ? QStringList{QStringLiteral("-")} : line.files;
+    ArgumentFileList files(inputs);
+    ArgumentSources sources;
     FixedSettings settings(line.settings);
 
-    // Without files the run has nothing to write: it only says so.
     SaveTarget output;
     const QString outputName = line.outputPath.value_or(QStringLiteral("standard output"));
     const auto cannotWrite = [&](const QString& why) {
@@ -53,14 +49,11 @@ int runTool(const CommandLine& line) {
                        QStringLiteral(": ") + why);
         return ExitWithErrors;
     };
-    const bool writing = !line.files.isEmpty();
-    if (writing &&
-        !(line.outputPath ? output.open(*line.outputPath) : output.openHandle(STDOUT_FILENO)))
+    if (!(line.outputPath ? output.open(*line.outputPath) : output.openHandle(STDOUT_FILENO)))
         return cannotWrite(output.errorString());
     // A file written in place (or through standard output) is never also read: the rows would
     // overwrite bytes the run has not reached yet. One written beside and renamed is safe.
-    if (const auto same =
-            writing ? inputThatIsTheOutput(line.files, output.directHandle()) : std::nullopt) {
+    if (const auto same = inputThatIsTheOutput(inputs, output.directHandle())) {
         printErrorLine(ProgramName + QStringLiteral(": input file '") + *same +
                        QStringLiteral("' is also the output, which is written in place: the rows "
                                       "would overwrite it before it is read"));
@@ -70,38 +63,34 @@ int runTool(const CommandLine& line) {
 
     // Rows stream out as they are found: there is one output encoding, so nothing need wait.
     // Without -H and -n the rows go out untouched, as they always have.
-    DiscardRows discard;
-    std::optional<RowWriter> streaming;
-    RowSink* sink = &discard;
-    if (writing)
-        sink = &streaming.emplace(
-            output.device(), line.layout,
-            RowPrefix{line.withFileName, line.lineNumbers, line.nullAfterFileName});
+    RowWriter streaming(
+        output.device(), line.layout,
+        RowPrefix{line.withFileName, line.lineNumbers, line.nullAfterFileName, true});
 
-    ConsoleEvents events([&] { return streaming && streaming->hasFailed(); });
+    ConsoleEvents events([&] { return streaming.hasFailed(); });
     NoDesktop none;
     PipelineOptions options;
     options.threads = line.threads;
+    options.opener = &sources;
     ExtractColumns extraction(consoleServices(messages, events, reporter, pointer, none),
-                              ProgramName, files, settings, *sink, nullptr, options);
+                              ProgramName, files, settings, streaming, nullptr, options);
     extraction.start();
     const RunOutcome outcome = extraction.outcome();
 
     if (outcome != RunOutcome::Completed) {
-        if (writing) {
-            streaming->finish(); // whatever was found before the warning
-            output.discard();
-        }
+        streaming.finish(); // whatever was found before the warning
+        output.discard();
         return ExitStopped;
     }
 
-    if (!streaming->finish()) {
+    if (!streaming.finish()) {
         output.discard();
-        return cannotWrite(streaming->errorString());
+        return cannotWrite(streaming.errorString());
     }
     if (!output.commit())
         return cannotWrite(output.errorString());
-    return reporter.reports() == 0 ? ExitCompleted : ExitWithErrors;
+    return reporter.reports() == 0 && sources.notOpenedCount() == 0 ? ExitCompleted
+                                                                    : ExitWithErrors;
 }
 
 } // namespace
@@ -127,6 +116,9 @@ int main(int argc, char** argv) {
         switch (parsed.kind) {
         case ParsedCommandLine::Kind::Help:
             printTo(stdout, helpText());
+            return ExitCompleted;
+        case ParsedCommandLine::Kind::Version:
+            printTo(stdout, ProgramName + QStringLiteral(" " TESSALY_VERSION "\n"));
             return ExitCompleted;
         case ParsedCommandLine::Kind::Malformed:
             printErrorLine(ProgramName + QStringLiteral(": ") + parsed.reason);

@@ -34,16 +34,39 @@ public:
     }
 };
 
+// Thrown by an opener that tells every file it cannot open by name, where a missing file is no
+// empty one (on a command line a mistyped name would look like a file without rows): `why` is
+// the system's wording ("No such file or directory"). The run does not report it as a failed
+// step: it hands it back to the opener at the file's turn (SourceOpener::notOpened).
+struct SourceNotOpened {
+    QString why;
+};
+
 // Opens the source of a listed path.
 class SourceOpener {
 public:
     virtual ~SourceOpener() = default;
     // Null for a path that names no file: it gives no rows and no message. Throws StepFailure
     // when the file is there but cannot be read (no permission; a folder, a device or a pipe,
-    // which could feed the extraction forever).
+    // which could feed the extraction forever), or SourceNotOpened (see there).
     virtual std::unique_ptr<ByteSource> open(const QString& path) const = 0;
+    // The file of `path` threw SourceNotOpened when it was opened; called at its turn, on the
+    // thread that delivers the rows, once per turn, in list order.
+    virtual void notOpened(const QString& path, const QString& why) const {
+        (void)path;
+        (void)why;
+    }
 };
 
 // Plain files: per file one open, one fstat, the reads to its end and one close, nothing else;
 // a file no longer than one read takes one read.
 const SourceOpener& plainFiles();
+
+// The plain file at `path`, or null with the system's error number in `error` when it cannot
+// be opened. Throws StepFailure for what is there but is no regular file (a folder, a device,
+// a pipe), which is not read.
+std::unique_ptr<ByteSource> openPlainFile(const QString& path, int& error);
+
+// The bytes that arrive on the open handle `fd` (standard input), read from where it stands
+// to its end, once, in order: a stream, never cut in pieces. The handle stays open.
+std::unique_ptr<ByteSource> streamFromHandle(int fd);

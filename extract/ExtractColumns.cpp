@@ -165,7 +165,7 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
         // The files after this one are cut meanwhile, expecting this turn's plan.
         ahead.lookAhead(m_files, current, plan);
         if (job)
-            carryState(deliver(pipeline, *job, run), state);
+            carryState(deliver(pipeline, *job, run, entry->path), state);
         account->fileEnds();
         busy();
     }
@@ -173,8 +173,10 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
     return RunOutcome::Completed;
 }
 
-CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run) {
+CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run,
+                                 const QString& path) {
     const CommandServices& services = m_services;
+    const SourceOpener& opener = m_options.opener ? *m_options.opener : plainFiles();
     Progress& progress = run.progress();
     for (;;) {
         const JobEvent event = pipeline.next(job, WaitStep);
@@ -183,7 +185,10 @@ CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Com
             services.events.yieldWhileWaiting();
             break;
         case JobEvent::Kind::Failure:
-            run.fail(event.step, event.description);
+            if (event.notOpened)
+                opener.notOpened(path, event.description);
+            else
+                run.fail(event.step, event.description);
             break;
         case JobEvent::Kind::Finished:
             return event.left;

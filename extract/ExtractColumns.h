@@ -47,7 +47,8 @@ private:
     class RunAccount;
     RunOutcome extractEveryFile(CommandRun& run, std::optional<RunAccount>& account);
     // The file's rows to the receiver; the start and end values as its cut left them.
-    CutState deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run);
+    CutState deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run,
+                     const QString& path);
 
     FileListSource& m_files;
     SettingsSource& m_settings;

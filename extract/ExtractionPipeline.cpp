@@ -70,7 +70,11 @@ public:
     bool cancelled = false;
     enum class Opening { Waiting, Busy, Done } opening = Opening::Waiting;
     std::optional<QString> openFailure;
+    bool notOpened = false;             // openFailure is the opener's SourceNotOpened
     std::shared_ptr<ByteSource> source; // until every piece is cut
+    // A source that only streams is read once, by one worker, from its start: a piece of it
+    // that had to wait could not be cut again later, so it is never evicted.
+    bool streamed = false;
     SourceKind kind = SourceKind::Missing;
     std::vector<Piece> pieces;
     std::size_t piecesLeft = 0;
@@ -151,7 +155,9 @@ public:
             if (job.openFailure && !job.failureTold) {
                 job.failureTold = true;
                 finish(job);
-                return failure(job, *job.openFailure);
+                JobEvent failed = failure(job, *job.openFailure);
+                failed.notOpened = job.notOpened;
+                return failed;
             }
             if (job.deliverPiece >= job.pieces.size()) {
                 finish(job);
@@ -391,10 +397,14 @@ private:
         SourceKind kind = SourceKind::Missing;
         std::vector<Piece> pieces;
         std::optional<QString> failed;
+        bool notOpened = false;
         try {
             source = m_opener.open(job.entry.path);
             if (source)
-                pieces = split(*source, kind);
+                pieces = split(*source, kind, job.plan.settings.skipLines);
+        } catch (const SourceNotOpened& failure) {
+            failed = failure.why;
+            notOpened = true;
         } catch (const StepFailure& failure) {
             failed = failure.description;
         } catch (const std::bad_alloc&) {
@@ -407,6 +417,8 @@ private:
             job.piecesLeft = job.pieces.size();
             job.source = job.piecesLeft ? source : nullptr;
             job.openFailure = failed;
+            job.notOpened = notOpened;
+            job.streamed = source && !source->splittableLength();
             job.opening = FileJob::Opening::Done;
             if (job.cancelled || job.pieces.empty()) {
                 rowsReady(job, true, true);
@@ -424,30 +436,67 @@ private:
 
     // The pieces of a source: one for a source that only streams, is compressed, or is small, or
     // when one worker cuts everything; else one from each multiple of the piece size.
-    std::vector<Piece> split(ByteSource& source, SourceKind& kind) {
+    std::vector<Piece> split(ByteSource& source, SourceKind& kind, std::int64_t skipLines) {
         std::vector<Piece> pieces;
         const auto length = source.splittableLength();
         const std::uint64_t size = std::max<std::uint64_t>(m_options.pieceBytes, 2) / 2 * 2;
-        std::uint64_t count = 1;
+        std::vector<std::uint64_t> begins{0};
         if (length && m_workerCount > 1 && *length >= 2 * size) {
             char head[CompressionHeadBytes] = {};
             const std::size_t got = source.readAt(0, head, sizeof head);
             kind = kindOf(std::string_view(head, got));
             // A compressed file is read from its start to its end by one worker.
-            if (compressionOf(std::string_view(head, got)) != Compression::None)
+            if (compressionOf(std::string_view(head, got)) != Compression::None) {
                 kind = SourceKind::Missing;
-            else if (kind == SourceKind::CodePage || kind == SourceKind::Utf16LittleEndian ||
-                     kind == SourceKind::Utf16BigEndian)
-                count = (*length + size - 1) / size;
-            else
+            } else if (kind == SourceKind::CodePage || kind == SourceKind::Utf16LittleEndian ||
+                       kind == SourceKind::Utf16BigEndian) {
+                // The lines skipped lie in the first piece, which alone skips them: the next
+                // piece begins at the first multiple of the size after them.
+                std::uint64_t next = size;
+                if (skipLines > 0)
+                    next =
+                        std::max(next, (afterLines(source, kind, skipLines, *length) + size - 1) /
+                                           size * size);
+                for (; next < *length; next += size)
+                    begins.push_back(next);
+            } else {
                 kind = SourceKind::Missing;
+            }
         }
-        pieces.resize(std::size_t(count));
-        for (std::uint64_t i = 0; i < count; ++i) {
-            pieces[i].region.begin = i * size;
-            pieces[i].region.end = i + 1 < count ? (i + 1) * size : NoByteLimit;
+        pieces.resize(begins.size());
+        for (std::size_t i = 0; i < begins.size(); ++i) {
+            pieces[i].region.begin = begins[i];
+            pieces[i].region.end = i + 1 < begins.size() ? begins[i + 1] : NoByteLimit;
         }
         return pieces;
+    }
+
+    // The byte offset where line `lines` + 1 of the source begins (its length when it has no
+    // more lines), found by reading from its start.
+    static std::uint64_t afterLines(ByteSource& source, SourceKind kind, std::int64_t lines,
+                                    std::uint64_t length) {
+        const bool wide = kind != SourceKind::CodePage;
+        const bool big = kind == SourceKind::Utf16BigEndian;
+        std::vector<char> buffer(std::size_t(64) << 10);
+        std::uint64_t at = 0;
+        while (at < length) {
+            const std::size_t got = source.readAt(at, buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            // Whole units only: a UTF-16 unit cut by the end of a read is read again with the next.
+            const std::size_t usable = wide ? got / 2 * 2 : got;
+            for (std::size_t i = 0; i < usable; i += wide ? 2 : 1) {
+                const bool lineFeed =
+                    wide ? buffer[i + (big ? 1 : 0)] == '\n' && buffer[i + (big ? 0 : 1)] == 0
+                         : buffer[i] == '\n';
+                if (lineFeed && --lines == 0)
+                    return at + i + (wide ? 2 : 1);
+            }
+            if (usable == 0)
+                break;
+            at += usable;
+        }
+        return length;
     }
 
     void cutPiece(FileJob& job, std::size_t index, SourceReader& reader, RowEncoder& encoder,
@@ -483,7 +532,7 @@ private:
             if (head ? piece.queuedBytes <= m_options.bufferBytes / 2
                      : m_queuedBytes <= m_options.bufferBytes)
                 return;
-            if (!head && earlierWorkWaits(job, index))
+            if (!head && !job.streamed && earlierWorkWaits(job, index))
                 throw Evicted{};
             wakeDeliveryIfItWaitsForNothing();
             ++m_waitingForRoom;

@@ -55,6 +55,8 @@ struct JobEvent {
     CutState left;
     int step = 0;
     QString description;
+    // Failure: the opener could not open the file and tells it itself (SourceNotOpened).
+    bool notOpened = false;
 };
 
 class ExtractionPipeline {

@@ -21,6 +21,9 @@ struct ExtractionSettings {
     QString endMarker;
     std::optional<DelimiterChoice> delimiter;
     QString otherDelimiter;
+    // The first lines of each file (headers) give no rows; the rows' line numbers still count
+    // from the file's first line.
+    std::int64_t skipLines = 0;
 
     friend bool operator==(const ExtractionSettings&, const ExtractionSettings&) = default;
 };

@@ -746,7 +746,8 @@ int readStepOf(PositionCase which) {
 
 // The cutter of a plan: by position or by delimiter, or none for a plan that cuts nothing.
 struct PlanCutter {
-    PlanCutter(const FilePlan& plan, RowCollector& sink, FailedSteps& failures) {
+    PlanCutter(const FilePlan& plan, RowCollector& sink, FailedSteps& failures)
+        : skipLines(plan.settings.skipLines) {
         state.S = plan.S;
         state.E = plan.E;
         if (plan.settings.method == ExtractionMethod::ByPosition) {
@@ -756,6 +757,7 @@ struct PlanCutter {
             delimiter.emplace(plan.separator, sink);
         }
     }
+    std::int64_t skipLines;
     template <class Line> void cut(Line line, bool firstOfFile) {
         if (position)
             (*position)(line, firstOfFile);
@@ -828,9 +830,12 @@ template <class Cutter> struct NumberedLines {
     RowCollector& rows;
     std::int64_t& lines;
     bool firstOfFile;
+    std::int64_t skip; // the lines at the region's start that give nothing
 
     template <class Line> void operator()(Line line) {
-        rows.setLine(++lines);
+        if (++lines <= skip)
+            return;
+        rows.setLine(lines);
         if constexpr (requires { cutter.cutQuickly(line); }) {
             if (cutter.cutQuickly(line))
                 return;
@@ -860,7 +865,8 @@ RegionCut cutRegion(ByteSource& source, SourceKind kind, const SourceRegion& reg
     };
     auto readWith = [&](auto& method) {
         NumberedLines<std::remove_reference_t<decltype(method)>> numbered{
-            method, rows, result.lines, region.begin == 0};
+            method, rows, result.lines, region.begin == 0,
+            region.begin == 0 ? plan.settings.skipLines : 0};
         return reader.read(source, kind, region, numbered, chunkDone, chunkBytes, readBytes);
     };
     // A plan that cuts nothing still reads the file: its failures and its lines count.
@@ -973,9 +979,9 @@ struct SnapshotCutter::Impl {
         }
     }
     template <class Line> void cut(Line line) {
-        if (!cutter)
+        if (!cutter || ++lines <= cutter->skipLines)
             return;
-        delivery.rows().setLine(++lines);
+        delivery.rows().setLine(lines);
         cutter->cut(line, lines == 1);
         delivery.deliver();
     }

@@ -31,11 +31,11 @@ _tessaly_extract() {
             _filedir
             return
             ;;
-        --start-number | --start-marker | --end-number | --end-marker | --other | -j | --jobs)
+        --start-number | --start-marker | --end-number | --end-marker | --other | -j | --jobs | --skip-lines)
             # Free text or a number: nothing to offer.
             return
             ;;
-        -h | --help)
+        -h | --help | --version)
             return
             ;;
     esac

@@ -91,6 +91,11 @@ void appendPrefix(std::string& to, std::string_view file, bool lineNumber, std::
 }
 
 std::string filePrefixOf(const QString& path, RowPrefix prefix) {
+    if (prefix.dashIsStandardInput && path == QLatin1StringView("-")) {
+        std::string text(StandardInputName);
+        text += prefix.nullAfterFileName ? '\0' : ':';
+        return text;
+    }
     // Arguments are UTF-8 (others are refused), so this gives back the bytes that were typed.
     const QByteArray bytes = path.toUtf8();
     std::string text(bytes.constData(), std::size_t(bytes.size()));

@@ -94,12 +94,17 @@ void writeCommaField(BufferedWriter& out, std::string_view bytes);
 // matches: "FILE:" (the path as it was listed, in UTF-8) and "NUMBER:" (the 1-based line), in
 // that order, each only when asked for. In the comma-joined layout the prefix is part of the row.
 // With `nullAfterFileName` a NUL byte follows the FILE instead of ":", so that a name holding ":"
-// or a line feed can still be told from the row.
+// or a line feed can still be told from the row. With `dashIsStandardInput` the path "-" is
+// standard input, named "(standard input)" as grep names it.
 struct RowPrefix {
     bool fileName = false;
     bool lineNumber = false;
     bool nullAfterFileName = false;
+    bool dashIsStandardInput = false;
 };
+
+// The name of standard input where a row's file is named.
+inline constexpr char StandardInputName[] = "(standard input)";
 
 // Writes rows one at a time in one layout, so that a command may hand control back to the event
 // loop between rows. It is also a RowSink, so an extraction can stream its rows straight into a

@@ -76,6 +76,9 @@ inline constexpr Key ShowAgain{"ShowAgain", "0"};
 // The file pattern typed at the last folder import. Written only; the prompt always proposes "*".
 inline constexpr Key Extension{"Extension", "*"};
 
+// The number of header lines at the start of each file that give no rows, in decimal.
+inline constexpr Key SkipLines{"SkipLines", "0"};
+
 // Where the file dialogs open: the folder the last files were added from ("Add File(s)"), and
 // the folder the last save went to (both saves). Empty: the home folder.
 inline constexpr Key AddFilesFolder{"AddFilesFolder", ""};
@@ -94,8 +97,8 @@ inline QStringList all() {
         keys << option.key.key();
     for (const TextBoxKey& text : TextBoxKeys)
         keys << text.key.key();
-    for (const Key* key :
-         {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &WindowPlace, &WindowMaximized})
+    for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &WindowPlace,
+                           &WindowMaximized, &SkipLines})
         keys << key->key();
     return keys;
 }

@@ -13,9 +13,11 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -172,6 +174,7 @@ struct SettingsPanel::Impl {
     std::array<QPointer<CheckedLineEdit>, TextBoxCount> texts;
     std::array<QGroupBox*, FrameCount> frames{};
     std::array<QButtonGroup*, OptionGroupCount> groups{};
+    QSpinBox* skipLines = nullptr;
     bool checking = false;
 
     QRadioButton*& option(OptionButton button) { return options[indexOf(button)]; }
@@ -183,6 +186,7 @@ struct SettingsPanel::Impl {
     void createFrame(Frame which, const char* caption, QWidget* parent, QRect twips);
     void createPositionSettings(QWidget* window);
     void createDelimiterSettings(QWidget* window);
+    void createSkipLines(QWidget* window);
     void fitCaptions();
     void groupButtons(QObject* owner);
     void tabToCheckedChoice(OptionGroup group);
@@ -261,6 +265,28 @@ void SettingsPanel::Impl::createDelimiterSettings(QWidget* window) {
     createOption(OptionButton::Tab, "Tab", delimiters, {240, 1350, 615, 255});
     createOption(OptionButton::OtherDelimiter, "Others:", delimiters, {240, 1700, 975, 255});
     createText(TextBox::OtherDelimiter, delimiters, {1320, 1680, 3615, 345});
+}
+
+// Header lines apply to every method, so the setting belongs to the window, not to a method's
+// frame: it stands in the free right part of the delimiter frame's area, above the frame.
+void SettingsPanel::Impl::createSkipLines(QWidget* window) {
+    auto* caption = new QLabel(QStringLiteral("Skip the first N lines of each file:"), window);
+    Twips::place(caption, {13140, 330, 2580, 540});
+    caption->setWordWrap(true);
+    caption->setFont(settingsFont());
+    whiten(caption);
+    skipLines = new QSpinBox(window);
+    skipLines->setObjectName(SettingsKeys::SkipLines.key());
+    Twips::place(skipLines, {13140, 900, 1500, 345});
+    skipLines->setFont(settingsFont());
+    skipLines->setRange(0, std::numeric_limits<int>::max());
+    skipLines->setAccessibleName(QStringLiteral("Skip the first N lines of each file"));
+    // The box's own edit field is what a screen reader lands on.
+    if (auto* edit = skipLines->findChild<QLineEdit*>())
+        edit->setAccessibleName(skipLines->accessibleName());
+    caption->setBuddy(skipLines);
+    caption->raise();
+    skipLines->raise();
 }
 
 // Widths up to the next control: the text boxes, the frames' right edges.
@@ -401,6 +427,7 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     Impl& d = *m_impl;
     d.createPositionSettings(window);
     d.createDelimiterSettings(window);
+    d.createSkipLines(window);
     d.fitCaptions();
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.
@@ -426,6 +453,10 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
         });
     for (TextBox box : NumberBoxes)
         d.text(box)->onFocusLeft = [this, box] { m_impl->numericCheck(box); };
+    connect(d.skipLines, &QSpinBox::valueChanged, this, [this](int lines) {
+        m_impl->store.WriteSetting(SettingsKeys::SkipLines.key(), QString::number(lines));
+        emit settingsChanged();
+    });
 }
 
 SettingsPanel::~SettingsPanel() {
@@ -459,6 +490,13 @@ void SettingsPanel::RestoreSettings() {
     }
     for (TextBox box : AllTextBoxes)
         d.text(box)->setText(stored.text(box));
+    // A stored value that is no number of lines reads as none skipped.
+    bool ok = false;
+    const int lines =
+        d.store.ReadSetting(SettingsKeys::SkipLines.key(), SettingsKeys::SkipLines.fallback())
+            .trimmed()
+            .toInt(&ok);
+    d.skipLines->setValue(ok && lines > 0 ? lines : 0);
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
@@ -467,7 +505,13 @@ ExtractionSettings SettingsPanel::snapshot() const {
         state.selected[indexOf(button)] = m_impl->option(button)->isChecked();
     for (TextBox box : AllTextBoxes)
         state.texts[indexOf(box)] = m_impl->text(box)->text();
-    return state.toSettings();
+    ExtractionSettings settings = state.toSettings();
+    settings.skipLines = m_impl->skipLines->value();
+    return settings;
+}
+
+QSpinBox* SettingsPanel::skipLines() const {
+    return m_impl->skipLines;
 }
 
 QRadioButton* SettingsPanel::option(OptionButton button) const {

@@ -13,6 +13,7 @@ class QAbstractButton;
 class SettingsStore;
 class QLineEdit;
 class QRadioButton;
+class QSpinBox;
 class QWidget;
 
 // The extraction settings controls on the main window (the option buttons, the text boxes and
@@ -31,6 +32,8 @@ public:
     QRadioButton* option(OptionButton button) const;
     QLineEdit* text(TextBox box) const;
     QWidget* frame(Frame frame) const;
+    // "Skip the first N lines of each file".
+    QSpinBox* skipLines() const;
     // Whether `widget` is one of the frames.
     bool isFrame(const QWidget* widget) const;
 

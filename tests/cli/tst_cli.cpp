@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // Runs the real tessaly-extract on real files and checks its bytes, messages and exit status.
 
@@ -53,7 +54,7 @@ class TestCli : public QObject {
     }
 
     Result run(const QStringList& arguments, const QString& stdoutFile = {}, int timeoutMs = 120000,
-               const std::function<void()>& inChild = {}) {
+               const std::function<void()>& inChild = {}, const QByteArray& in = {}) {
         QProcess process;
         if (inChild)
             process.setChildProcessModifier(inChild);
@@ -66,6 +67,9 @@ class TestCli : public QObject {
         if (!stdoutFile.isEmpty())
             process.setStandardOutputFile(stdoutFile);
         process.start();
+        // Standard input holds `in`, then ends: without a FILE the program reads it.
+        process.write(in);
+        process.closeWriteChannel();
         Result result;
         // A process still running at the deadline is killed with the QProcess.
         if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
@@ -270,10 +274,6 @@ private Q_SLOTS:
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("empty.txt")}
             << QByteArray() << S{} << 0;
-        QTest::newRow("missing file gives nothing")
-            << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("gone.txt"),
-                 QStringLiteral("plain.txt")}
-            << plainWords << S{} << 0;
         QTest::newRow("file named like an option value")
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"), QStringLiteral("-o"),
                  QStringLiteral("-"), QStringLiteral("plain.txt")}
@@ -312,8 +312,6 @@ private Q_SLOTS:
                           "wide.txt:2:c")
             << S{} << 0;
 
-        QTest::newRow("no file") << S{QStringLiteral("--delimiter"), QStringLiteral("space")}
-                                 << QByteArray() << S{QStringLiteral("No files added.")} << 2;
         QTest::newRow("start number missing")
             << S{QStringLiteral("--start-number"), QStringLiteral(""),
                  QStringLiteral("--end-number"),   QStringLiteral("3"),
@@ -404,6 +402,91 @@ private Q_SLOTS:
             break;
         }
         }
+    }
+
+    // Standard input (no FILE, or "-"), missing and unreadable FILEs, and the exit statuses.
+    void inputsAndExitStatus_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("in");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QStringList>("err");
+        QTest::addColumn<int>("exitCode");
+        using S = QStringList;
+        const QString space = QStringLiteral("--delimiter=space");
+        const QByteArray plainWords("abc\r\ndef\r\nghi\r\njkl\r\n");
+        QTest::newRow("no FILE reads standard input")
+            << S{space} << QByteArray("a b\r\nc d\n") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << S{}
+            << 0;
+        QTest::newRow("- among the files, in its place")
+            << S{space, QStringLiteral("spaces.txt"), QStringLiteral("-"),
+                 QStringLiteral("plain.txt")}
+            << QByteArray("x y") << QByteArray("one\r\nx\r\ny\r\n") + plainWords << S{} << 0;
+        QTest::newRow("-H names it (standard input)")
+            << S{QStringLiteral("-Hn"), space} << QByteArray("p o\nq r\n")
+            << QByteArray("(standard input):1:p\r\n(standard input):1:o\r\n"
+                          "(standard input):2:q\r\n"
+                          "(standard input):2:r\r\n")
+            << S{} << 0;
+        QTest::newRow("utf-16 on standard input")
+            << S{space, QStringLiteral("-")} << utf16le(QStringLiteral(u"\uFEFFid \u0101\n"))
+            << QByteArray("id\r\n\xC4\x81\r\n") << S{} << 0;
+        QTest::newRow("empty standard input")
+            << S{space} << QByteArray() << QByteArray() << S{} << 0;
+        QTest::newRow("a missing FILE is told, the others are read, status 1")
+            << S{space, QStringLiteral("gone.txt"), QStringLiteral("plain.txt"),
+                 QStringLiteral("no/such.txt")}
+            << QByteArray() << plainWords
+            << S{QStringLiteral("tessaly-extract: gone.txt: No such file or directory"),
+                 QStringLiteral("tessaly-extract: no/such.txt: No such file or directory")}
+            << 1;
+        QTest::newRow("./- is the file named -")
+            << S{space, QStringLiteral("./-")} << QByteArray("in put") << QByteArray("p\r\nq\r\n")
+            << S{} << 0;
+        QTest::newRow("a malformed command line reads nothing")
+            << S{QStringLiteral("--delimiter=none")} << QByteArray("a b") << QByteArray()
+            << S{QStringLiteral("tessaly-extract: unknown delimiter 'none': use space, "
+                                "comma-space, comma or tab, or --other TEXT"),
+                 TryHelp}
+            << 2;
+        QTest::newRow("--skip-lines on standard input, numbered from its first line")
+            << S{QStringLiteral("-n"), QStringLiteral("--skip-lines=1"), space}
+            << QByteArray("id name\n1 a\n") << QByteArray("2:1\r\n2:a\r\n") << S{} << 0;
+        QTest::newRow("--skip-lines needs a number")
+            << S{QStringLiteral("--skip-lines"), QStringLiteral("-1"), space} << QByteArray()
+            << QByteArray()
+            << S{QStringLiteral("tessaly-extract: --skip-lines needs a number of lines, 0 or "
+                                "more, not '-1'"),
+                 TryHelp}
+            << 2;
+        QTest::newRow("--version")
+            << S{QStringLiteral("--version")} << QByteArray()
+            << QByteArray("tessaly-extract " TESSALY_VERSION "\n") << S{} << 0;
+    }
+    void inputsAndExitStatus() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, in);
+        QFETCH(QByteArray, out);
+        QFETCH(QStringList, err);
+        QFETCH(int, exitCode);
+        writeFile(QStringLiteral("-"), "p q\n");
+        const Result result = run(arguments, {}, 120000, {}, in);
+        QCOMPARE(result.errLines, err);
+        QCOMPARE(result.out, out);
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
+    // A FILE that is there but may not be read is told like a missing one.
+    void anUnreadableFileIsTold() {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        writeFile(QStringLiteral("locked.txt"), "a b\n");
+        QVERIFY(QFile::setPermissions(m_dir.filePath(QStringLiteral("locked.txt")),
+                                      QFileDevice::WriteOwner));
+        const Result result = run({QStringLiteral("--delimiter=space"),
+                                   QStringLiteral("locked.txt"), QStringLiteral("csv.txt")});
+        QCOMPARE(result.errLines,
+                 QStringList{QStringLiteral("tessaly-extract: locked.txt: Permission denied")});
+        QCOMPARE(result.exitCode, 1);
     }
 
     void malformedCommandLines_data() {
@@ -509,7 +592,8 @@ private Q_SLOTS:
         for (const char* word :
              {"--start-number", "--start-marker", "--end-number", "--end-marker", "--delimiter",
               "--other", "--comma", "--with-filename", "--line-number", "--output", "--help",
-              "comma-space", "CR LF", "EF BB BF", "No files added.", "Exit status", "at line"})
+              "comma-space", "CR LF", "EF BB BF", "(standard input)", "--version", "--skip-lines",
+              "Exit status", "at line"})
             QVERIFY2(help.contains(QLatin1StringView(word)), word);
     }
 
@@ -560,9 +644,6 @@ private Q_SLOTS:
                                       QStringLiteral("-o"),
                                       QStringLiteral("kept.txt"),
                                       QStringLiteral("plain.txt")}
-                                 << 2;
-        QTest::newRow("no file") << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
-                                      QStringLiteral("-o"), QStringLiteral("kept.txt")}
                                  << 2;
         QTest::newRow("malformed")
             << S{QStringLiteral("--delimiter"), QStringLiteral("nope"), QStringLiteral("-o"),

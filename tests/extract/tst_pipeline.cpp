@@ -11,12 +11,15 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 
 // The run on worker threads gives what it gives on one: the same rows from the same lines, the
 // same reports in the same places, the same summary, however many threads cut and however small
@@ -271,6 +274,49 @@ private:
     std::uint64_t m_failAt;
 };
 
+// Every file as a stream (standard input, say): it can only be read once, from its start on,
+// each read following on from the one before; anything else is a fault that would lose bytes.
+class StreamingFiles : public SourceOpener {
+public:
+    std::unique_ptr<ByteSource> open(const QString& path) const override {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return nullptr;
+        const auto lock = std::lock_guard(m_mutex);
+        if (!m_opened.insert(path).second)
+            faults << QStringLiteral("opened twice: ") + path;
+        return std::make_unique<Source>(f.readAll(), *this);
+    }
+    mutable QStringList faults;
+
+private:
+    class Source : public ByteSource {
+    public:
+        Source(QByteArray bytes, const StreamingFiles& owner)
+            : m_bytes(std::move(bytes)), m_owner(owner) {}
+        std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
+            if (offset != m_next) {
+                const auto lock = std::lock_guard(m_owner.m_mutex);
+                m_owner.faults << QStringLiteral("read out of order");
+            }
+            const auto length = std::uint64_t(m_bytes.size());
+            const std::size_t got =
+                offset >= length ? 0 : std::size_t(std::min<std::uint64_t>(size, length - offset));
+            std::memcpy(into, m_bytes.constData() + offset, got);
+            m_next = offset + got;
+            return got;
+        }
+        std::optional<std::uint64_t> splittableLength() const override { return std::nullopt; }
+
+    private:
+        QByteArray m_bytes;
+        const StreamingFiles& m_owner;
+        std::uint64_t m_next = 0;
+    };
+    mutable std::mutex m_mutex;
+    mutable std::set<QString> m_opened;
+};
+
 // The ways of cutting a run: threads, and the sizes of pieces, chunks and reads, small ones
 // forcing many pieces and batches.
 struct Cutting {
@@ -387,6 +433,72 @@ private Q_SLOTS:
             QVERIFY(!run.events.isEmpty() && run.events.size() < whole.size() / 2);
             QCOMPARE(run.events, whole.mid(0, run.events.size()));
             QCOMPARE(run.summary.rows, qint64(run.events.size()));
+        }
+    }
+
+    // The first lines of each file give nothing, with every method, however the files are cut:
+    // the pieces of a large file begin after them; the others' rows keep their line numbers.
+    void skippedLinesGiveNothing_data() {
+        QTest::addColumn<ExtractionSettings>("settings");
+        QTest::addColumn<int>("skip");
+        const ExtractionSettings methods[] = {
+            numbers(QStringLiteral("3"), QStringLiteral("4")),
+            numbers(QStringLiteral("2"), QStringLiteral("")),
+            markers(QStringLiteral(";"), QStringLiteral(";")),
+            markers(QStringLiteral("id"), QStringLiteral("")),
+            delimited(DelimiterChoice::Comma),
+        };
+        const char* names[] = {"numbers", "number and marker", "markers", "marker and number",
+                               "delimiter"};
+        for (int i = 0; i < 5; ++i) {
+            ExtractionSettings s = methods[i];
+            if (i == 1) {
+                s.endRule = EndpointRule::Marker;
+                s.endMarker = QStringLiteral(",");
+            } else if (i == 3) {
+                s.endRule = EndpointRule::Number;
+                s.endNumber = QStringLiteral("2");
+            }
+            for (const int skip : {1, 3, 60, 100000})
+                QTest::addRow("%s, %d", names[i], skip) << s << skip;
+        }
+    }
+    void skippedLinesGiveNothing() {
+        QFETCH(ExtractionSettings, settings);
+        QFETCH(int, skip);
+        QTemporaryDir dir;
+        const QStringList paths = writeFiles(dir);
+        // What the files give without the skip, less the rows of the skipped lines.
+        QStringList expected;
+        for (const QString& event : extract(paths, {settings}, optionsOf(Cuttings[0])).events)
+            if (!event.startsWith(QStringLiteral("report")) &&
+                event.section(u':', 1, 1).toInt() > skip)
+                expected << event;
+        QVERIFY(skip > 1000 || !expected.isEmpty());
+        settings.skipLines = skip;
+        for (const Cutting& cutting : Cuttings) {
+            QStringList events = extract(paths, {settings}, optionsOf(cutting)).events;
+            events.removeIf(
+                [](const QString& e) { return e.startsWith(QStringLiteral("report")); });
+            QVERIFY2(events == expected, cutting.name);
+        }
+    }
+
+    // Streamed files, cut ahead by several workers with little room to wait in: each is read
+    // once, in order, never cut again, and gives what it gives as a plain file.
+    void aStreamIsReadOnceInOrder() {
+        QTemporaryDir dir;
+        QStringList paths = writeFiles(dir);
+        paths.removeIf([](const QString& path) { return !QFileInfo(path).isFile(); });
+        const QList<ExtractionSettings> turns{delimited(DelimiterChoice::Comma)};
+        const QStringList whole = extract(paths, turns, optionsOf(Cuttings[0])).events;
+        for (const Cutting& cutting : Cuttings) {
+            const StreamingFiles streams;
+            PipelineOptions options = optionsOf(cutting);
+            options.opener = &streams;
+            options.bufferBytes = 512;
+            QVERIFY2(extract(paths, turns, options).events == whole, cutting.name);
+            QCOMPARE(streams.faults, QStringList{});
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -539,6 +540,32 @@ private Q_SLOTS:
             QCOMPARE(store.ReadSetting(SettingsKeys::key(box).key(), QStringLiteral("?")), value);
         }
         QCOMPARE(w.panel->snapshot().otherDelimiter, value);
+    }
+
+    // "Skip the first N lines of each file": restored from the store (what is no number of
+    // lines reads as 0), written at every change, and part of the snapshot.
+    void skipLinesComesBackAndIsStored_data() {
+        QTest::addColumn<QString>("stored"); // "-": absent
+        QTest::addColumn<int>("shown");
+        QTest::newRow("absent") << "-" << 0;
+        QTest::newRow("a number") << "3" << 3;
+        QTest::newRow("not a number") << "x" << 0;
+        QTest::newRow("negative") << "-2" << 0;
+    }
+    void skipLinesComesBackAndIsStored() {
+        QFETCH(QString, stored);
+        QFETCH(int, shown);
+        FakeSettingsStore store;
+        if (stored != QStringLiteral("-"))
+            store.values.insert(SettingsKeys::SkipLines.key(), stored);
+        Window w(store);
+        w.panel->RestoreSettings();
+        QCOMPARE(w.panel->skipLines()->value(), shown);
+        QCOMPARE(w.panel->snapshot().skipLines, shown);
+        const qsizetype before = store.writes.size();
+        w.panel->skipLines()->setValue(shown + 5);
+        QCOMPARE(writesText(store, before), QStringLiteral("SkipLines=%1").arg(shown + 5));
+        QCOMPARE(w.panel->snapshot().skipLines, shown + 5);
     }
 
     void storedOtherDelimiterShowsWhileDisabled() {
