@@ -338,7 +338,9 @@ writes one row per piece found. With no FILE, or where a FILE is "-", standard
 input is read (named "(standard input)" by -H); a file named "-" is "./-".
 
 Input files are read as a stream, a piece at a time: a file of any size needs
-little memory, and its rows come out while it is read. A file whose first
+little memory, and its rows come out while it is read. A file that begins with
+the bytes of gzip, xz, bzip2 or zstd is read as the text it holds; a damaged
+one gives its rows up to the damage, then is told. A file whose first
 byte is 0xFF or 0xFE is read as UTF-16: big-endian when it begins FE FF,
 otherwise little-endian. Any other file is read as UTF-8: each well-formed
 sequence is one character, and each byte that is not part of one is its

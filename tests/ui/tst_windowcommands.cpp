@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -219,16 +220,19 @@ private Q_SLOTS:
         QCOMPARE(window.results().rowCount(), 0);
     }
 
-    // A compressed log joins the list under its extension and is extracted as its text.
-    void compressedLogAddedByFolderImportIsExtracted() {
+    // A compressed log joins the list under its extension and is extracted as its text, its header
+    // line skipped as in a plain file (notes.log is that one line).
+    void compressedLogAddedByFolderImportIsExtractedPastItsHeader() {
         QTemporaryDir tree;
         makeTree(tree.path(), {QStringLiteral("notes.log"), QStringLiteral("r1.txt")});
         QFile log(tree.filePath(QStringLiteral("access.log.gz")));
         QVERIFY(log.open(QIODevice::WriteOnly));
-        log.write(compressed::compress(QStringLiteral("gzip"), "GET /index\r\nPOST /form\n"));
+        log.write(compressed::compress(QStringLiteral("gzip"),
+                                       "verb path\r\nGET /index\r\nPOST /form\n"));
         log.close();
         WindowRig rig;
         MainWindow& window = rig.load();
+        window.settingsPanel().skipLines()->setValue(1);
         rig.prompt.answers = {QStringLiteral("log")};
         rig.browser.answers = {tree.path()};
 
@@ -240,8 +244,7 @@ private Q_SLOTS:
         QStringList rows;
         for (int i = 0; i < window.results().rowCount(); ++i)
             rows << window.results().data(window.results().index(i, 0), Qt::DisplayRole).toString();
-        QCOMPARE(rows, (QStringList{QStringLiteral("GET /"), QStringLiteral("POST "),
-                                    QStringLiteral("notes")}));
+        QCOMPARE(rows, (QStringList{QStringLiteral("GET /"), QStringLiteral("POST ")}));
         QCOMPARE(rig.boxes.texts(), QStringList{});
     }
 
