@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "extract/CharacterSet.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -22,6 +24,7 @@ enum class Option {
     Null,
     Output,
     Jobs,
+    Encoding,
     Help,
 };
 
@@ -45,6 +48,7 @@ constexpr OptionInfo Options[] = {
     {Option::Null, "null", 'Z', nullptr},
     {Option::Output, "output", 'o', "FILE"},
     {Option::Jobs, "jobs", 'j', "N"},
+    {Option::Encoding, "encoding", 0, "NAME"},
     {Option::Help, "help", 'h', nullptr},
 };
 constexpr std::size_t OptionCount = std::size(Options);
@@ -311,6 +315,18 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              quoted(p.value(Option::Jobs)));
         line.threads = threads;
     }
+    if (p.has(Option::Encoding)) {
+        const QString name = p.value(Option::Encoding);
+        if (name.compare(QLatin1StringView("automatic"), Qt::CaseInsensitive) != 0) {
+            const std::optional<QString> known = CharacterSet::known(name);
+            if (!known)
+                return malformed(QStringLiteral("unknown character set ") + quoted(name) +
+                                 QStringLiteral(": use automatic or a name that "
+                                                "'uconv -l' lists, such as windows-1251, "
+                                                "ISO-8859-2, KOI8-R, Shift_JIS or GB18030"));
+            line.settings.characterSet = *known;
+        }
+    }
     return result;
 }
 
@@ -331,6 +347,14 @@ position 1 of the first line but is never part of a row. Lines end at LF;
 every CR is dropped. A file of 0 bytes and a FILE that does not exist give no
 rows and no message; a FILE that is not a regular file (a folder, a device, a
 pipe) is reported and not read.
+
+  --encoding NAME       read every FILE in the character set NAME instead
+                        (windows-1251, ISO-8859-2, KOI8-R, Shift_JIS,
+                        GB18030, ...: any name or alias the ICU library
+                        knows, in any case; automatic: the rule above).
+                        The text is converted as it streams, positions
+                        count its characters, and a byte (or sequence)
+                        the set cannot map becomes U+FFFD
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
@@ -408,7 +432,7 @@ Exit status:
   2  a warning ended the run, no FILE was given, or the command line was
      malformed (unknown option, missing value, an option given twice, both
      methods or no method, both rules or no rule for one end, an unknown
-     delimiter name)
+     delimiter name, an unknown character set)
 
 Examples:
   tessaly-extract --start-number 3 --end-number 8 data.txt

@@ -1,5 +1,6 @@
 #include "extract/ExtractionPipeline.h"
 
+#include "extract/CharacterSet.h"
 #include "extract/RowSink.h"
 #include "platform/StepFailure.h"
 #include "support/ErrorText.h"
@@ -391,7 +392,8 @@ private:
         std::vector<Piece> pieces;
         std::optional<QString> failed;
         try {
-            source = m_opener.open(job.entry.path);
+            source = CharacterSet::converted(m_opener.open(job.entry.path),
+                                             job.plan.settings.characterSet);
             if (source)
                 pieces = split(*source, kind);
         } catch (const StepFailure& failure) {
@@ -458,10 +460,17 @@ private:
         writer.setRows(*rows);
         encoder.beginPiece(job.entry.path, index == 0);
         Piece& piece = job.pieces[index];
+        // Progress counts bytes of the file, which a converting source does not give one for one.
+        std::uint64_t read = piece.region.begin, told = source->bytesBehind(read);
         const RegionCut cut = cutRegion(
             *source, job.kind, piece.region, job.plan, *rows, writer, reader,
-            [&writer](std::size_t bytes) { writer.chunkEnds(bytes); }, m_options.chunkBytes,
-            m_options.readBytes);
+            [&](std::size_t bytes) {
+                read += bytes;
+                const std::uint64_t behind = std::max(told, source->bytesBehind(read));
+                writer.chunkEnds(std::size_t(behind - told));
+                told = behind;
+            },
+            m_options.chunkBytes, m_options.readBytes);
         // The file is closed once its last piece is cut, here, outside the lock.
         source.reset();
         const std::shared_ptr<ByteSource> last = writer.finish(cut);

@@ -20,6 +20,9 @@ struct ExtractionSettings {
     QString endMarker;
     std::optional<DelimiterChoice> delimiter;
     QString otherDelimiter;
+    // The character set the files are read in; empty: the automatic rule (UTF-8, or UTF-16 by
+    // its byte order mark).
+    QString characterSet;
 
     friend bool operator==(const ExtractionSettings&, const ExtractionSettings&) = default;
 };
