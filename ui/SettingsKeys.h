@@ -80,6 +80,10 @@ inline constexpr Key Extension{"Extension", "*"};
 inline constexpr Key AddFilesFolder{"AddFilesFolder", ""};
 inline constexpr Key SaveFolder{"SaveFolder", ""};
 
+// The character set files are read in: "Automatic" (UTF-8, or UTF-16 by its byte order mark) or
+// a character set's name as the "Character set" list offers it.
+inline constexpr Key CharacterSet{"CharacterSet", "Automatic"};
+
 // Every key above.
 inline QStringList all() {
     QStringList keys;
@@ -87,7 +91,7 @@ inline QStringList all() {
         keys << option.key.key();
     for (const TextBoxKey& text : TextBoxKeys)
         keys << text.key.key();
-    for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder})
+    for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &CharacterSet})
         keys << key->key();
     return keys;
 }

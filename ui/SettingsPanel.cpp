@@ -1,5 +1,6 @@
 #include "ui/SettingsPanel.h"
 
+#include "extract/CharacterSet.h"
 #include "extract/WholeNumber.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
@@ -10,8 +11,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -171,6 +174,7 @@ struct SettingsPanel::Impl {
     std::array<QPointer<CheckedLineEdit>, TextBoxCount> texts;
     std::array<QGroupBox*, FrameCount> frames{};
     std::array<QButtonGroup*, OptionGroupCount> groups{};
+    QComboBox* characterSet = nullptr;
     bool checking = false;
 
     QRadioButton*& option(OptionButton button) { return options[indexOf(button)]; }
@@ -182,6 +186,7 @@ struct SettingsPanel::Impl {
     void createFrame(Frame which, const char* caption, QWidget* parent, QRect twips);
     void createPositionSettings(QWidget* window);
     void createDelimiterSettings(QWidget* window);
+    void createCharacterSet(QWidget* window);
     void fitCaptions();
     void groupButtons(QObject* owner);
     void nameForAssistiveTechnology();
@@ -259,6 +264,24 @@ void SettingsPanel::Impl::createDelimiterSettings(QWidget* window) {
     createOption(OptionButton::Tab, "Tab", delimiters, {240, 1350, 615, 255});
     createOption(OptionButton::OtherDelimiter, "Others:", delimiters, {240, 1700, 975, 255});
     createText(TextBox::OtherDelimiter, delimiters, {1320, 1680, 3615, 345});
+}
+
+// Both methods read the files in it, so it belongs to the window, not to a method's frame: it
+// sits in the room the delimiter frame leaves to the right of its buttons and stays usable
+// whichever method is chosen.
+void SettingsPanel::Impl::createCharacterSet(QWidget* window) {
+    auto* label = new QLabel(QStringLiteral("Character set:"), window);
+    Twips::place(label, {13140, 400, 2580, 255});
+    label->setFont(settingsFont());
+    characterSet = new QComboBox(window);
+    characterSet->setObjectName(SettingsKeys::CharacterSet.key());
+    Twips::place(characterSet, {13140, 700, 2580, 345});
+    characterSet->setFont(settingsFont());
+    characterSet->addItem(SettingsKeys::CharacterSet.fallback());
+    characterSet->addItems(CharacterSet::offered());
+    characterSet->setMaxVisibleItems(20);
+    characterSet->setAccessibleName(QStringLiteral("Character set"));
+    label->setBuddy(characterSet);
 }
 
 // Widths up to the next control: the text boxes, the frames' right edges.
@@ -387,6 +410,7 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     Impl& d = *m_impl;
     d.createPositionSettings(window);
     d.createDelimiterSettings(window);
+    d.createCharacterSet(window);
     d.fitCaptions();
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.
@@ -408,6 +432,11 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
         });
     for (TextBox box : NumberBoxes)
         d.text(box)->onFocusLeft = [this, box] { m_impl->numericCheck(box); };
+    connect(d.characterSet, &QComboBox::currentIndexChanged, this, [this] {
+        m_impl->store.WriteSetting(SettingsKeys::CharacterSet.key(),
+                                   m_impl->characterSet->currentText());
+        emit settingsChanged();
+    });
 }
 
 SettingsPanel::~SettingsPanel() {
@@ -441,6 +470,10 @@ void SettingsPanel::RestoreSettings() {
     }
     for (TextBox box : AllTextBoxes)
         d.text(box)->setText(stored.text(box));
+    // A set this system's library does not offer reads as the automatic rule.
+    const QString set = d.store.ReadSetting(SettingsKeys::CharacterSet.key(),
+                                            SettingsKeys::CharacterSet.fallback());
+    d.characterSet->setCurrentIndex(std::max(0, d.characterSet->findText(set)));
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
@@ -449,7 +482,14 @@ ExtractionSettings SettingsPanel::snapshot() const {
         state.selected[indexOf(button)] = m_impl->option(button)->isChecked();
     for (TextBox box : AllTextBoxes)
         state.texts[indexOf(box)] = m_impl->text(box)->text();
-    return state.toSettings();
+    ExtractionSettings settings = state.toSettings();
+    if (m_impl->characterSet->currentIndex() > 0)
+        settings.characterSet = m_impl->characterSet->currentText();
+    return settings;
+}
+
+QComboBox* SettingsPanel::characterSet() const {
+    return m_impl->characterSet;
 }
 
 QRadioButton* SettingsPanel::option(OptionButton button) const {

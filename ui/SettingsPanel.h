@@ -9,6 +9,7 @@
 
 class MessageBoxService;
 class QAbstractButton;
+class QComboBox;
 class SettingsStore;
 class QLineEdit;
 class QRadioButton;
@@ -30,6 +31,8 @@ public:
     QRadioButton* option(OptionButton button) const;
     QLineEdit* text(TextBox box) const;
     QWidget* frame(Frame frame) const;
+    // "Character set": "Automatic" first, then every set the converter offers.
+    QComboBox* characterSet() const;
     // Whether `widget` is one of the frames.
     bool isFrame(const QWidget* widget) const;
 
