@@ -10,6 +10,7 @@
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -281,6 +282,7 @@ void SettingsPanel::Impl::createCharacterSet(QWidget* window) {
     characterSet->addItems(CharacterSet::offered());
     characterSet->setMaxVisibleItems(20);
     characterSet->setAccessibleName(QStringLiteral("Character set"));
+    characterSet->view()->setAccessibleName(QStringLiteral("Character sets"));
     label->setBuddy(characterSet);
 }
 
