@@ -191,6 +191,17 @@ private:
             out += length;
             ++in;
         }
+        // A character longer than the room asked for waits, whole, for the next reads.
+        if (out == into && in != inEnd) {
+            const std::size_t length = t.lengths[*in];
+            m_pending.resize(4);
+            std::memcpy(m_pending.data(), &t.bytes[*in], 4);
+            m_pending.resize(length);
+            ++in;
+            out += size;
+            std::memcpy(into, m_pending.data(), size);
+            m_pendingHead = size;
+        }
         m_rawHead = std::size_t(in - reinterpret_cast<const unsigned char*>(m_raw.data()));
         if (m_innerEnded && m_rawHead == m_rawTail)
             m_flushed = true;
