@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the extraction engine on generated data, and the same work done by the usual
 // command-line tools on the same files, in the same run. Not a test: figures to read and compare.
 // The engine runs once more with its progress told and its yields inside each file, as in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder import on a large tree, against `find` on the same tree in the same run.
 //
 //   tessaly-folder-bench [folders] [files-per-folder] [existing-tree]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the four outputs cost with many rows: the text file (10 million rows by default), the
 // comma-delimited file, the clipboard text and the workbook (1 million rows by default).
 // Not a test: figures to read. Each command runs as the window runs it, with the real event

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one update of the preview window costs: reading the first 1,000 lines of a file, cutting
 // them with the settings, filling the table and painting it. Not a test: figures to read.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the results list costs with very many rows: appending through the model, showing them,
 // scrolling, removing one row, the context menu's and the keys' work on every row (checks,
 // copying, removing many rows at once) and clearing. Each row carries the file and line it came

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the main window and the cost of a yield to the event queue. Not a test: figures.
 //
 //   tessaly-window-bench [YIELDS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The extraction as the window runs it: files listed in the real main window (offscreen, the
 // real event queue, the results list as the sink), cut by comma, timed from the press of
 // "Extract Columns From File(s)" to the last row in the list. Not a test: figures.

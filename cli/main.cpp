@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tessaly-extract: the extraction run as a command-line program. The rows go to standard output
 // (or a file) in the bytes the results list's two save commands write.
 

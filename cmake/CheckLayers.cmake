@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by the build (cmake -DMANIFEST=<build>/layers.cmake -P CheckLayers.cmake): every include of
 # a project header must name a header of the including target or of a library it links. See
 # cmake/LayerCheck.cmake.

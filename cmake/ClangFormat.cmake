@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The project's own C++ files against its .clang-format: `cmake --build <dir> --target format`
 # rewrites them, and the CTest test format_check (so `make test`, and CI) fails on any that differ.
 find_program(CLANG_FORMAT NAMES clang-format-14 clang-format)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where everything goes on `cmake --install` (and in the package): the two programs in bin/, what
 # ships beside the program in the build folder in share/tessaly/, and the desktop's files.
 include(GNUInstallDirs)

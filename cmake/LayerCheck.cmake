@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layer order lives in the links: a file of a library or program may include the headers of
 # its own target and of every library that target links (directly, or through what those export),
 # and nothing else of the project's. The build checks every include against that rule

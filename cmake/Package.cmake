@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `make package`: a Debian package of the installed tree, tessaly_<version>_<arch>.deb. The version
 # is the project's; the dependencies are read from the programs by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

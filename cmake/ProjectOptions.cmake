@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Settings every target of the project's own code gets.
 add_library(tessaly_options INTERFACE)
 target_compile_options(tessaly_options INTERFACE

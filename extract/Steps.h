@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The numbered steps of "Extract Columns From File(s)" at which a failure is reported: each name's

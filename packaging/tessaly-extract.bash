@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for tessaly-extract                                    -*- shell-script -*-
 
 # The options as the program lists them in --help, each once: the lines that begin with two

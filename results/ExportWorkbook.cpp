@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/ExportWorkbook.h"
 
 #include "platform/EventQueue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/Progress.h"
 
 ProgressBoard::Entry::Entry(ProgressBoard* board, const Progress& progress)

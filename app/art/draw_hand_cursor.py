@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the hand pointer shown over the main window's buttons and writes it as a
 Windows cursor file (32 x 32, 32-bit with alpha, hot spot on the index finger's tip).
 

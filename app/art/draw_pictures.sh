@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws the start-up picture and the application icon (the window's 64 pixels and the desktop
 # menu's 256; app/icon/tessaly.svg is the same drawing) with ImageMagick and Liberation Sans.
 #   app/art/draw_pictures.sh        (run from the repository's top folder)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page and --help name the same options: both are read, neither is copied here.
 
 #include <QFile>

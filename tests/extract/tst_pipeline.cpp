@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "extract/ExtractColumns.h"
 #include "platform/StepFailure.h"
 #include "results/OutputText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderRoutines.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/AddFiles.h"
 #include "filelist/EntryPath.h"
 #include "filelist/FileListView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/AddAllFilesInFolder.h"
 #include "support/CommandSteps.h"
 #include "tests/testsupport/FakeServices.h"

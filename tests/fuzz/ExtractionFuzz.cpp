@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A libFuzzer target for the reading and cutting of files (`make fuzz`). Its input is the
 // settings and a file: byte 0 picks the case, bytes 1 and 2 the start and end numbers, then come
 // two texts (markers, or the separator of "Others:"), each a length byte (0 to 4) and its bytes,

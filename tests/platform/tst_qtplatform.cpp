@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtEventQueue.h"
 #include "platform/QtFileDialog.h"
 #include "platform/QtMessageBox.h"

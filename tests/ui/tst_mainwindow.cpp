@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
 #include "support/Maker.h"

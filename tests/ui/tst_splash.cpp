@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/testsupport/FakeClock.h"
 #include "tests/testsupport/FakeEndingEventQueue.h"
 #include "tests/testsupport/FakeSettingsStore.h"

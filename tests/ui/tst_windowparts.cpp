@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/CenterOnScreen.h"
 #include "ui/PointerImage.h"
 #include "ui/WidgetTreePointer.h"
