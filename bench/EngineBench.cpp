@@ -162,6 +162,26 @@ void utf8Line(std::uint64_t n, std::string& to) {
     to += '\n';
 }
 
+// Eight comma-separated Russian and Latin words in Windows-1251; about 50 bytes a line.
+void windows1251Line(std::uint64_t n, std::string& to) {
+    static const char* words[] = {"\xcf\xf0\xe8\xe2\xe5\xf2",
+                                  "\xcc\xee\xf1\xea\xe2\xe0",
+                                  "\xea\xed\xe8\xe3\xe0",
+                                  "\xe4\xee\xec",
+                                  "price",
+                                  "ok",
+                                  "\xd1\xe0\xed\xea\xf2-\xcf\xe5\xf2\xe5\xf0\xe1\xf3\xf0\xe3",
+                                  "12 \x88"};
+    std::uint64_t state = n * 0x9E3779B97F4A7C15ull + 1;
+    for (int field = 0; field < 8; ++field) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        if (field)
+            to += ',';
+        to += words[(state >> 33) % std::size(words)];
+    }
+    to += '\n';
+}
+
 double seconds(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();
@@ -607,6 +627,22 @@ int main(int argc, char** argv) {
     engineFigures(utf8);
     longLineFigures(longLines, oneLine);
 
+    // A file in another character set, converted as it streams (64 MiB however large the rest).
+    const QString cyrillic = dir + QStringLiteral("/tessaly-bench-windows-1251.txt");
+    if (!QFileInfo(cyrillic).exists() || QFileInfo(cyrillic).size() < (qint64(64) << 20))
+        generate(cyrillic, qint64(64) << 20, windows1251Line);
+    std::printf("\nWindows-1251 words, %.0f MiB\n", fileMb(cyrillic));
+    for (const char* set : {"windows-1251", ""}) {
+        ExtractionSettings settings = commaSettings();
+        settings.characterSet = QString::fromLatin1(set);
+        std::vector<double> runs;
+        std::uint64_t rows = 0;
+        for (int i = 0; i < 5; ++i)
+            runs.push_back(runEngine(cyrillic, settings, rows));
+        report(*set ? "delimiter comma, as windows-1251" : "delimiter comma, as Automatic",
+               fileMb(cyrillic), median(runs), rows);
+    }
+
     // The command-line program against the usual tools, in the same run on the same files.
     const std::string tool =
         quoted(QCoreApplication::applicationDirPath() + QStringLiteral("/../tessaly-extract"));
@@ -618,6 +654,7 @@ int main(int argc, char** argv) {
     QFile::remove(longLines);
     QFile::remove(oneLine);
     if (!keep) {
+        QFile::remove(cyrillic);
         QFile::remove(csv);
         QFile::remove(utf8);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CommandLine.h"
 
+#include "extract/CharacterSet.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -24,6 +26,7 @@ enum class Option {
     Output,
     Jobs,
     SkipLines,
+    Encoding,
     Help,
     Version,
 };
@@ -49,6 +52,7 @@ constexpr OptionInfo Options[] = {
     {Option::Output, "output", 'o', "FILE"},
     {Option::Jobs, "jobs", 'j', "N"},
     {Option::SkipLines, "skip-lines", 0, "N"},
+    {Option::Encoding, "encoding", 0, "NAME"},
     {Option::Help, "help", 'h', nullptr},
     {Option::Version, "version", 0, nullptr},
 };
@@ -327,6 +331,18 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              quoted(p.value(Option::SkipLines)));
         line.settings.skipLines = skip;
     }
+    if (p.has(Option::Encoding)) {
+        const QString name = p.value(Option::Encoding);
+        if (name.compare(QLatin1StringView("automatic"), Qt::CaseInsensitive) != 0) {
+            const std::optional<QString> known = CharacterSet::known(name);
+            if (!known)
+                return malformed(QStringLiteral("unknown character set ") + quoted(name) +
+                                 QStringLiteral(": use automatic or a name that "
+                                                "'uconv -l' lists, such as windows-1251, "
+                                                "ISO-8859-2, KOI8-R, Shift_JIS or GB18030"));
+            line.settings.characterSet = *known;
+        }
+    }
     return result;
 }
 
@@ -352,6 +368,14 @@ exist or cannot be read is told on standard error, as
 "tessaly-extract: NAME: No such file or directory", and the run goes on with
 the others; a FILE that is not a regular file (a folder, a device, a pipe) is
 reported and not read.
+
+  --encoding NAME       read every FILE in the character set NAME instead
+                        (windows-1251, ISO-8859-2, KOI8-R, Shift_JIS,
+                        GB18030, ...: any name or alias the ICU library
+                        knows, in any case; automatic: the rule above).
+                        The text is converted as it streams, positions
+                        count its characters, and a byte (or sequence)
+                        the set cannot map becomes U+FFFD
 
 Extraction by start and end position (give one of each pair):
   --start-number TEXT   the start as a character number (1 = first character)
@@ -434,7 +458,7 @@ Exit status:
   2  a warning ended the run, or the command line was
      malformed (unknown option, missing value, an option given twice, both
      methods or no method, both rules or no rule for one end, an unknown
-     delimiter name)
+     delimiter name, an unknown character set)
 
 Examples:
   tessaly-extract --start-number 3 --end-number 8 data.txt

@@ -32,6 +32,11 @@ public:
         (void)offset;
         return false;
     }
+
+    // How many bytes of the file lie behind the first `offset` bytes the source gave: the same
+    // number for the file's own bytes, fewer or more for a source that converts them. Progress
+    // is told in bytes of the file.
+    virtual std::uint64_t bytesBehind(std::uint64_t offset) const { return offset; }
 };
 
 // Thrown by an opener that tells every file it cannot open by name, where a missing file is no

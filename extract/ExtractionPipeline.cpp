@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "extract/ExtractionPipeline.h"
 
+#include "extract/CharacterSet.h"
 #include "extract/RowSink.h"
 #include "platform/StepFailure.h"
 #include "support/ErrorText.h"
@@ -399,7 +400,8 @@ private:
         std::optional<QString> failed;
         bool notOpened = false;
         try {
-            source = m_opener.open(job.entry.path);
+            source = CharacterSet::converted(m_opener.open(job.entry.path),
+                                             job.plan.settings.characterSet);
             if (source)
                 pieces = split(*source, kind, job.plan.settings.skipLines);
         } catch (const SourceNotOpened& failure) {
@@ -511,10 +513,17 @@ private:
         writer.setRows(*rows);
         encoder.beginPiece(job.entry.path, index == 0);
         Piece& piece = job.pieces[index];
+        // Progress counts bytes of the file, which a converting source does not give one for one.
+        std::uint64_t read = piece.region.begin, told = source->bytesBehind(read);
         const RegionCut cut = cutRegion(
             *source, job.kind, piece.region, job.plan, *rows, writer, reader,
-            [&writer](std::size_t bytes) { writer.chunkEnds(bytes); }, m_options.chunkBytes,
-            m_options.readBytes);
+            [&](std::size_t bytes) {
+                read += bytes;
+                const std::uint64_t behind = std::max(told, source->bytesBehind(read));
+                writer.chunkEnds(std::size_t(behind - told));
+                told = behind;
+            },
+            m_options.chunkBytes, m_options.readBytes);
         // The file is closed once its last piece is cut, here, outside the lock.
         source.reset();
         const std::shared_ptr<ByteSource> last = writer.finish(cut);

@@ -24,6 +24,9 @@ struct ExtractionSettings {
     // The first lines of each file (headers) give no rows; the rows' line numbers still count
     // from the file's first line.
     std::int64_t skipLines = 0;
+    // The character set the files are read in; empty: the automatic rule (UTF-8, or UTF-16 by
+    // its byte order mark).
+    QString characterSet;
 
     friend bool operator==(const ExtractionSettings&, const ExtractionSettings&) = default;
 };

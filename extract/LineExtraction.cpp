@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "extract/LineExtraction.h"
 
+#include "extract/CharacterSet.h"
 #include "extract/CodePage.h"
 #include "extract/RowSink.h"
 #include "extract/Steps.h"
@@ -932,7 +933,8 @@ void cutWholeFile(const QString& path, const std::optional<FilePlan>& plan,
     if (!plan)
         return;
     try {
-        const std::unique_ptr<ByteSource> source = plainFiles().open(path);
+        const std::unique_ptr<ByteSource> source =
+            CharacterSet::converted(plainFiles().open(path), plan->settings.characterSet);
         if (!source)
             return;
         DirectDelivery delivery(sink, run, path);

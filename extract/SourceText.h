@@ -2,6 +2,7 @@
 #pragma once
 
 #include "extract/ByteSource.h"
+#include "extract/CharacterSet.h"
 #include "extract/CodePage.h"
 #include "extract/Decompressor.h"
 
@@ -368,10 +369,14 @@ private:
 // onChunk(bytes read) runs; a hook that returns false ends the reading there with the result
 // false. With a `byteLimit`, the result is false when the file goes on beyond
 // the lines that lie whole in that many bytes.
+// A `characterSet` other than the automatic rule's empty name reads the file in that set
+// (extract/CharacterSet.h); the byte limit then counts bytes of the converted text.
 template <class OnLine, class OnChunk = NoChunkHook>
 bool readSourceLines(const QString& path, OnLine&& onLine, std::size_t readBytes = SourceReadBytes,
-                     OnChunk&& onChunk = {}, std::uint64_t byteLimit = NoByteLimit) {
-    const std::unique_ptr<ByteSource> source = plainFiles().open(path);
+                     OnChunk&& onChunk = {}, std::uint64_t byteLimit = NoByteLimit,
+                     const QString& characterSet = {}) {
+    const std::unique_ptr<ByteSource> source =
+        CharacterSet::converted(plainFiles().open(path), characterSet);
     if (!source)
         return true;
     SourceReader reader;

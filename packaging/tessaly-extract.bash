@@ -27,6 +27,12 @@ _tessaly_extract() {
             COMPREPLY=($(compgen -W 'space comma-space comma tab' -- "$cur"))
             return
             ;;
+        --encoding)
+            local sets
+            sets=$(uconv -l 2>/dev/null | tr ' ' '\n')
+            COMPREPLY=($(compgen -W "automatic $sets" -- "$cur"))
+            return
+            ;;
         -o | --output)
             _filedir
             return

@@ -373,7 +373,8 @@ PreviewWindow::readAndCut(const QString& path, const ExtractionSettings& setting
 
     std::optional<QString> readError;
     try {
-        if (!readSourceLines(path, onLine, ChunkBytes, goOn, MaxBytes) && !enough())
+        if (!readSourceLines(path, onLine, ChunkBytes, goOn, MaxBytes, settings.characterSet) &&
+            !enough())
             stop = PreviewText::Stop::Bytes;
     } catch (const StepFailure& failure) {
         readError = failure.description;

@@ -90,6 +90,10 @@ inline constexpr Key SaveFolder{"SaveFolder", ""};
 inline constexpr Key WindowPlace{"WindowPlace", ""};
 inline constexpr Key WindowMaximized{"WindowMaximized", "False"};
 
+// The character set files are read in: "Automatic" (UTF-8, or UTF-16 by its byte order mark) or
+// a character set's name as the "Character set" list offers it.
+inline constexpr Key CharacterSet{"CharacterSet", "Automatic"};
+
 // Every key above.
 inline QStringList all() {
     QStringList keys;
@@ -98,7 +102,7 @@ inline QStringList all() {
     for (const TextBoxKey& text : TextBoxKeys)
         keys << text.key.key();
     for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &WindowPlace,
-                           &WindowMaximized, &SkipLines})
+                           &WindowMaximized, &SkipLines, &CharacterSet})
         keys << key->key();
     return keys;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/SettingsPanel.h"
 
+#include "extract/CharacterSet.h"
 #include "extract/WholeNumber.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
@@ -10,7 +11,9 @@
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -175,6 +178,7 @@ struct SettingsPanel::Impl {
     std::array<QGroupBox*, FrameCount> frames{};
     std::array<QButtonGroup*, OptionGroupCount> groups{};
     QSpinBox* skipLines = nullptr;
+    QComboBox* characterSet = nullptr;
     bool checking = false;
 
     QRadioButton*& option(OptionButton button) { return options[indexOf(button)]; }
@@ -187,6 +191,7 @@ struct SettingsPanel::Impl {
     void createPositionSettings(QWidget* window);
     void createDelimiterSettings(QWidget* window);
     void createSkipLines(QWidget* window);
+    void createCharacterSet(QWidget* window);
     void fitCaptions();
     void groupButtons(QObject* owner);
     void tabToCheckedChoice(OptionGroup group);
@@ -271,13 +276,13 @@ void SettingsPanel::Impl::createDelimiterSettings(QWidget* window) {
 // frame: it stands in the free right part of the delimiter frame's area, above the frame.
 void SettingsPanel::Impl::createSkipLines(QWidget* window) {
     auto* caption = new QLabel(QStringLiteral("Skip the first N lines of each file:"), window);
-    Twips::place(caption, {13140, 330, 2580, 540});
+    Twips::place(caption, {13140, 1080, 2580, 540});
     caption->setWordWrap(true);
     caption->setFont(settingsFont());
     whiten(caption);
     skipLines = new QSpinBox(window);
     skipLines->setObjectName(SettingsKeys::SkipLines.key());
-    Twips::place(skipLines, {13140, 900, 1500, 345});
+    Twips::place(skipLines, {13140, 1650, 1500, 345});
     skipLines->setFont(settingsFont());
     skipLines->setRange(0, std::numeric_limits<int>::max());
     skipLines->setAccessibleName(QStringLiteral("Skip the first N lines of each file"));
@@ -287,6 +292,25 @@ void SettingsPanel::Impl::createSkipLines(QWidget* window) {
     caption->setBuddy(skipLines);
     caption->raise();
     skipLines->raise();
+}
+
+// Both methods read the files in it, so it belongs to the window, not to a method's frame: it
+// sits in the room the delimiter frame leaves to the right of its buttons and stays usable
+// whichever method is chosen.
+void SettingsPanel::Impl::createCharacterSet(QWidget* window) {
+    auto* label = new QLabel(QStringLiteral("Character set:"), window);
+    Twips::place(label, {13140, 330, 2580, 255});
+    label->setFont(settingsFont());
+    characterSet = new QComboBox(window);
+    characterSet->setObjectName(SettingsKeys::CharacterSet.key());
+    Twips::place(characterSet, {13140, 600, 2580, 345});
+    characterSet->setFont(settingsFont());
+    characterSet->addItem(SettingsKeys::CharacterSet.fallback());
+    characterSet->addItems(CharacterSet::offered());
+    characterSet->setMaxVisibleItems(20);
+    characterSet->setAccessibleName(QStringLiteral("Character set"));
+    characterSet->view()->setAccessibleName(QStringLiteral("Character sets"));
+    label->setBuddy(characterSet);
 }
 
 // Widths up to the next control: the text boxes, the frames' right edges.
@@ -313,8 +337,8 @@ void SettingsPanel::Impl::groupButtons(QObject* owner) {
     }
 }
 
-// Tab visits one choice of each group, the checked one (the first while none is); the arrow keys
-// move among the others and select them as they go.
+// Tab visits one choice of each group, the checked one (the first while none is); the arrow
+// keys move among the others and select them as they go.
 void SettingsPanel::Impl::tabToCheckedChoice(OptionGroup group) {
     const auto members = membersOf(group);
     QRadioButton* stop = option(members.front());
@@ -427,6 +451,7 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     Impl& d = *m_impl;
     d.createPositionSettings(window);
     d.createDelimiterSettings(window);
+    d.createCharacterSet(window);
     d.createSkipLines(window);
     d.fitCaptions();
     // The method buttons head their frames but belong to the window: a disabled frame never
@@ -455,6 +480,11 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
         d.text(box)->onFocusLeft = [this, box] { m_impl->numericCheck(box); };
     connect(d.skipLines, &QSpinBox::valueChanged, this, [this](int lines) {
         m_impl->store.WriteSetting(SettingsKeys::SkipLines.key(), QString::number(lines));
+        emit settingsChanged();
+    });
+    connect(d.characterSet, &QComboBox::currentIndexChanged, this, [this] {
+        m_impl->store.WriteSetting(SettingsKeys::CharacterSet.key(),
+                                   m_impl->characterSet->currentText());
         emit settingsChanged();
     });
 }
@@ -497,6 +527,10 @@ void SettingsPanel::RestoreSettings() {
             .trimmed()
             .toInt(&ok);
     d.skipLines->setValue(ok && lines > 0 ? lines : 0);
+    // A set this system's library does not offer reads as the automatic rule.
+    const QString set = d.store.ReadSetting(SettingsKeys::CharacterSet.key(),
+                                            SettingsKeys::CharacterSet.fallback());
+    d.characterSet->setCurrentIndex(std::max(0, d.characterSet->findText(set)));
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
@@ -507,11 +541,17 @@ ExtractionSettings SettingsPanel::snapshot() const {
         state.texts[indexOf(box)] = m_impl->text(box)->text();
     ExtractionSettings settings = state.toSettings();
     settings.skipLines = m_impl->skipLines->value();
+    if (m_impl->characterSet->currentIndex() > 0)
+        settings.characterSet = m_impl->characterSet->currentText();
     return settings;
 }
 
 QSpinBox* SettingsPanel::skipLines() const {
     return m_impl->skipLines;
+}
+
+QComboBox* SettingsPanel::characterSet() const {
+    return m_impl->characterSet;
 }
 
 QRadioButton* SettingsPanel::option(OptionButton button) const {

@@ -10,6 +10,7 @@
 
 class MessageBoxService;
 class QAbstractButton;
+class QComboBox;
 class SettingsStore;
 class QLineEdit;
 class QRadioButton;
@@ -34,6 +35,8 @@ public:
     QWidget* frame(Frame frame) const;
     // "Skip the first N lines of each file".
     QSpinBox* skipLines() const;
+    // "Character set": "Automatic" first, then every set the converter offers.
+    QComboBox* characterSet() const;
     // Whether `widget` is one of the frames.
     bool isFrame(const QWidget* widget) const;
 

@@ -126,12 +126,12 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(
-            visited.join(u' '),
-            QStringLiteral("ListView1 PushButton1 PushButton4 PushButton3 PushButton11 "
-                           "Option5 Option1 Text1 Text2 Option3 Text3 Text4 SkipLines PushButton7 "
-                           "ListView2 PushButton6 PushButton2 PushButton5 PushButton8 "
-                           "PushButton9 PushButton10 ListView1"));
+        QCOMPARE(visited.join(u' '),
+                 QStringLiteral("ListView1 PushButton1 PushButton4 PushButton3 PushButton11 "
+                                "Option5 Option1 Text1 Text2 Option3 Text3 Text4 CharacterSet "
+                                "SkipLines PushButton7 "
+                                "ListView2 PushButton6 PushButton2 PushButton5 PushButton8 "
+                                "PushButton9 PushButton10 ListView1"));
     }
 
     // The ring around the focused control shows on the plain window and under a skin that draws

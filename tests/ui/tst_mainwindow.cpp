@@ -426,7 +426,7 @@ private Q_SLOTS:
             QTest::addRow("%s: Frame3 empty area", tag)
                 << image << "Frame3" << QPoint(260, 178) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Frame4 empty area", tag)
-                << image << "Frame4" << QPoint(400, 120) << def << int(Qt::ArrowCursor);
+                << image << "Frame4" << QPoint(300, 50) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Frame1 caption", tag)
                 << image << "Frame1" << QPoint(300, 3) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Option5", tag)

@@ -5,6 +5,7 @@
 #include "ui/PreviewWindow.h"
 #include "ui/SettingsPanel.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -176,6 +177,37 @@ private Q_SLOTS:
 
     // Settings changes and another highlighted file show after the pause, Ctrl+P brings it up,
     // the first 1,000 lines of a long file and whole lines of the first 8 MiB are all it reads.
+    // The stored character set comes back in its list (one the library does not offer as
+    // "Automatic"), the preview reads the file in it, and a choice is stored and followed.
+    void followsTheCharacterSet_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("windows-1251")
+            << u"windows-1251"_qs << u"windows-1251"_qs << u"1: Привет -> [Приве]"_qs;
+        QTest::newRow("unknown") << u"no-such-set"_qs << u"Automatic"_qs
+                                 << u"1: Ïðèâåò -> [Ïðèâå]"_qs;
+    }
+    void followsTheCharacterSet() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, line);
+        WindowRig rig;
+        rig.store.values.insert(u"CharacterSet"_qs, stored);
+        MainWindow& window = rig.load();
+        QComboBox* sets = window.settingsPanel().characterSet();
+        QCOMPARE(sets->currentText(), shown);
+        rig.dialog.openAnswers = {
+            {rig.writeFile(u"cyrillic.txt"_qs, QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\n"))}};
+        QTest::mouseClick(window.button(WindowButton::AddFiles), Qt::LeftButton);
+        window.fileList().previewAction()->trigger();
+        QCOMPARE(shownLines(*window.preview()).value(0), line);
+
+        sets->setCurrentText(u"KOI8-R"_qs);
+        QCOMPARE(rig.store.values.value(u"CharacterSet"_qs), u"KOI8-R"_qs);
+        QTRY_COMPARE(shownLines(*window.preview()).value(0), u"1: оПХБЕР -> [оПХБЕ]"_qs);
+    }
+
     void followsChangesAndReadsOnlyWhatItShows() {
         WindowRig rig;
         MainWindow& window = rig.load();
