@@ -5,6 +5,7 @@
 #include "extract/CharacterSet.h"
 #include "extract/CodePage.h"
 #include "extract/SourceText.h"
+#include "tests/testsupport/CompressedFixtures.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,30 +96,34 @@ private Q_SLOTS:
         }
     }
 
-    // The real program: the first two characters of each line as a row, in UTF-8.
+    // The real program: the first two characters of each line as a row, in UTF-8; a compressed
+    // file in the set gives the same rows.
     void tool_data() { sets_data(); }
     void tool() {
         QFETCH(QByteArray, set);
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, lines);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("in.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        QProcess process;
-        process.start(QStringLiteral(TESSALY_EXTRACT),
-                      {QStringLiteral("--encoding"), QString::fromLatin1(set),
-                       QStringLiteral("--start-number"), QStringLiteral("1"),
-                       QStringLiteral("--end-number"), QStringLiteral("2"), path});
-        QVERIFY(process.waitForFinished());
-        QCOMPARE(process.exitCode(), 0);
         QByteArray expected;
         for (const QString& line : lines)
             if (line.size() >= 2)
                 expected += line.left(2).toUtf8() + "\r\n";
-        QCOMPARE(process.readAllStandardOutput(), expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("in.txt"));
+        for (const QByteArray& stored :
+             {bytes, compressed::compress(QStringLiteral("gzip"), bytes)}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(stored);
+            file.close();
+            QProcess process;
+            process.start(QStringLiteral(TESSALY_EXTRACT),
+                          {QStringLiteral("--encoding"), QString::fromLatin1(set),
+                           QStringLiteral("--start-number"), QStringLiteral("1"),
+                           QStringLiteral("--end-number"), QStringLiteral("2"), path});
+            QVERIFY(process.waitForFinished());
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(process.readAllStandardOutput(), expected);
+        }
     }
 
     void unknownNameIsRefused() {
