@@ -12,6 +12,7 @@
 #include "ui/SettingsPanel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -220,19 +221,21 @@ private Q_SLOTS:
         QCOMPARE(window.results().rowCount(), 0);
     }
 
-    // A compressed log joins the list under its extension and is extracted as its text, its header
-    // line skipped as in a plain file (notes.log is that one line).
+    // A compressed log joins the list under its extension and is extracted as its text, in the
+    // character set chosen, its header line skipped as in a plain file (notes.log is that line).
     void compressedLogAddedByFolderImportIsExtractedPastItsHeader() {
         QTemporaryDir tree;
         makeTree(tree.path(), {QStringLiteral("notes.log"), QStringLiteral("r1.txt")});
         QFile log(tree.filePath(QStringLiteral("access.log.gz")));
         QVERIFY(log.open(QIODevice::WriteOnly));
         log.write(compressed::compress(QStringLiteral("gzip"),
-                                       "verb path\r\nGET /index\r\nPOST /form\n"));
+                                       "verb path\r\n\xcf\xf0\xe8\xe2\xe5\xf2 /\r\nPOST /form\n"));
         log.close();
         WindowRig rig;
         MainWindow& window = rig.load();
         window.settingsPanel().skipLines()->setValue(1);
+        QComboBox* sets = window.settingsPanel().characterSet();
+        sets->setCurrentIndex(sets->findText(QStringLiteral("windows-1251")));
         rig.prompt.answers = {QStringLiteral("log")};
         rig.browser.answers = {tree.path()};
 
@@ -244,7 +247,8 @@ private Q_SLOTS:
         QStringList rows;
         for (int i = 0; i < window.results().rowCount(); ++i)
             rows << window.results().data(window.results().index(i, 0), Qt::DisplayRole).toString();
-        QCOMPARE(rows, (QStringList{QStringLiteral("GET /"), QStringLiteral("POST ")}));
+        QCOMPARE(rows, (QStringList{QStringLiteral(u"\u041F\u0440\u0438\u0432\u0435"),
+                                    QStringLiteral("POST ")}));
         QCOMPARE(rig.boxes.texts(), QStringList{});
     }
 
