@@ -128,6 +128,20 @@ void csvLine(std::uint64_t n, std::string& to) {
     to.append(line, std::size_t(len));
 }
 
+// Line `n` of a file of eight comma-separated words drawn from `words`: the same line for the
+// same `n`, so each run cuts the same bytes.
+template <std::size_t Count>
+void eightWords(const char* const (&words)[Count], std::uint64_t n, std::string& to) {
+    std::uint64_t state = n * 0x9E3779B97F4A7C15ull + 1;
+    for (int field = 0; field < 8; ++field) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        if (field)
+            to += ',';
+        to += words[(state >> 33) % Count];
+    }
+    to += '\n';
+}
+
 // Eight comma-separated words of mixed scripts; about 80 bytes and 45 characters a line.
 void utf8Line(std::uint64_t n, std::string& to) {
     static const char* words[] = {"Gr\u00FC\u00DFe",
@@ -152,14 +166,7 @@ void utf8Line(std::uint64_t n, std::string& to) {
                                   "12 \u20AC",
                                   "price",
                                   "ok"};
-    std::uint64_t state = n * 0x9E3779B97F4A7C15ull + 1;
-    for (int field = 0; field < 8; ++field) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        if (field)
-            to += ',';
-        to += words[(state >> 33) % std::size(words)];
-    }
-    to += '\n';
+    eightWords(words, n, to);
 }
 
 // Eight comma-separated Russian and Latin words in Windows-1251; about 50 bytes a line.
@@ -172,14 +179,7 @@ void windows1251Line(std::uint64_t n, std::string& to) {
                                   "ok",
                                   "\xd1\xe0\xed\xea\xf2-\xcf\xe5\xf2\xe5\xf0\xe1\xf3\xf0\xe3",
                                   "12 \x88"};
-    std::uint64_t state = n * 0x9E3779B97F4A7C15ull + 1;
-    for (int field = 0; field < 8; ++field) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        if (field)
-            to += ',';
-        to += words[(state >> 33) % std::size(words)];
-    }
-    to += '\n';
+    eightWords(words, n, to);
 }
 
 double seconds(const std::function<void()>& work) {

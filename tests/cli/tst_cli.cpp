@@ -359,13 +359,7 @@ private Q_SLOTS:
 
     // Each format, whole and damaged: the rows of the text up to the damage; a damaged file is
     // reported and the exit status says so.
-    void compressedFiles_data() {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<int>("which");
-        for (const QString& tool : compressed::Tools)
-            for (const auto& [name, which] : compressed::cases())
-                QTest::addRow("%s, %s", qPrintable(tool), name) << tool << int(which);
-    }
+    void compressedFiles_data() { compressed::addCompressedRows(); }
     void compressedFiles() {
         QFETCH(QString, tool);
         QFETCH(int, which);

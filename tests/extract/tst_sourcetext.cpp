@@ -134,13 +134,7 @@ private Q_SLOTS:
 
     // Each format, whole and damaged: the lines of the text up to the damage, then the read's
     // failure; the chunks count the compressed bytes.
-    void compressedFiles_data() {
-        QTest::addColumn<QString>("tool");
-        QTest::addColumn<int>("which");
-        for (const QString& tool : compressed::Tools)
-            for (const auto& [name, which] : compressed::cases())
-                QTest::addRow("%s, %s", qPrintable(tool), name) << tool << int(which);
-    }
+    void compressedFiles_data() { compressed::addCompressedRows(); }
     void compressedFiles() {
         QFETCH(QString, tool);
         QFETCH(int, which);

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 // Compressed files made at run time by the system's compression tools, whole and damaged.
 namespace compressed {
@@ -22,6 +23,15 @@ inline QList<std::pair<const char*, Case>> cases() {
             {"corrupt", Case::Corrupt},
             {"cut off", Case::CutOff},
             {"empty", Case::Empty}};
+}
+
+// One row for each tool and case, in the columns "tool" and "which".
+inline void addCompressedRows() {
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<int>("which");
+    for (const QString& tool : Tools)
+        for (const auto& [name, which] : cases())
+            QTest::addRow("%s, %s", qPrintable(tool), name) << tool << int(which);
 }
 
 // `text` as `tool` writes it; empty when the tool fails.
