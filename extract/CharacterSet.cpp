@@ -320,7 +320,8 @@ private:
             m_flushed = true;
         }
         const std::size_t given = std::min(size, m_pending.size());
-        std::memcpy(into, m_pending.data(), given);
+        if (given > 0) // an empty vector's data() may be null
+            std::memcpy(into, m_pending.data(), given);
         m_pendingHead = given;
         return given;
     }
