@@ -40,10 +40,12 @@ run: build
 
 # Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the engine's and the command-line tool's tests under ThreadSanitizer.
+# Tests run gzip and the like through QProcess, which executes them straight after the fork, so
+# ThreadSanitizer's refusal to go on after a threaded process forks is turned off.
 test: build build-asan build-tsan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
-	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" ctest -L engine --output-on-failure
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 suppressions=$(CURDIR)/tests/tsan.supp" ctest -L engine --output-on-failure
 
 bench: build
 	$(BUILD)/bench/tessaly-bench
