@@ -115,72 +115,6 @@ std::shared_ptr<const ByteTable> cachedTable(const QByteArray& name, UConverter*
     return made;
 }
 
-// A compressed file's text, for the converter: the set is that of the text, not of its packing.
-class UnpackedSource : public ByteSource {
-public:
-    UnpackedSource(std::unique_ptr<ByteSource> compressed, Compression format,
-                   std::string_view head)
-        : m_compressed(std::move(compressed)), m_text(*m_compressed, format, head) {}
-
-    std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
-        const std::size_t got = m_text.readAt(offset, into, size);
-        m_taken += m_text.compressedBytesTaken();
-        return got;
-    }
-    std::optional<std::uint64_t> splittableLength() const override { return std::nullopt; }
-    // Progress counts the compressed bytes, as for a compressed file read without a set.
-    std::uint64_t bytesBehind(std::uint64_t) const override { return m_taken; }
-
-private:
-    std::unique_ptr<ByteSource> m_compressed;
-    DecompressedSource m_text;
-    std::uint64_t m_taken = 0;
-};
-
-// The first bytes, read to tell a compressed file, given again before the rest: a stream cannot
-// be read twice.
-class HeadFirstSource : public ByteSource {
-public:
-    HeadFirstSource(std::unique_ptr<ByteSource> source, std::string head)
-        : m_source(std::move(source)), m_head(std::move(head)) {}
-
-    std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
-        if (offset >= m_head.size())
-            return m_source->readAt(offset, into, size);
-        const std::size_t given = std::min<std::size_t>(size, m_head.size() - offset);
-        std::memcpy(into, m_head.data() + offset, given);
-        return given;
-    }
-    std::optional<std::uint64_t> splittableLength() const override {
-        return m_source->splittableLength();
-    }
-    bool endsAtShortRead(std::uint64_t offset) const override {
-        return offset >= m_head.size() && m_source->endsAtShortRead(offset);
-    }
-    std::uint64_t bytesBehind(std::uint64_t offset) const override {
-        return m_source->bytesBehind(offset);
-    }
-
-private:
-    std::unique_ptr<ByteSource> m_source;
-    std::string m_head;
-};
-
-std::unique_ptr<ByteSource> unpacked(std::unique_ptr<ByteSource> source) {
-    char head[CompressionHeadBytes];
-    std::size_t got = source->readAt(0, head, sizeof head);
-    while (got && got < sizeof head && mayBeCompressed(std::string_view(head, got))) {
-        const std::size_t more = source->readAt(got, head + got, sizeof head - got);
-        if (more == 0)
-            break;
-        got += more;
-    }
-    const std::string_view read(head, got);
-    if (const Compression format = compressionOf(read); format != Compression::None)
-        return std::make_unique<UnpackedSource>(std::move(source), format, read);
-    return std::make_unique<HeadFirstSource>(std::move(source), std::string(read));
-}
-
 constexpr std::size_t RawBytes = std::size_t(64) << 10;
 
 class ConvertedSource : public ByteSource {
@@ -377,6 +311,7 @@ std::unique_ptr<ByteSource> converted(std::unique_ptr<ByteSource> source, const 
     Converter converter = openConverter(latin);
     if (!converter)
         throw StepFailure{ErrorText::InvalidArgument};
+    // The set is that of the text, not of its packing.
     source = unpacked(std::move(source));
     std::shared_ptr<const ByteTable> table = cachedTable(latin, converter.get());
     return std::make_unique<ConvertedSource>(std::move(source), std::move(converter),

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -549,4 +550,78 @@ std::size_t DecompressedSource::readAt(std::uint64_t, char* into, std::size_t si
 
 std::uint64_t DecompressedSource::compressedBytesTaken() {
     return m_impl->taken();
+}
+
+std::size_t readToTellCompression(ByteSource& source, char* head, std::size_t got) {
+    if (got == 0)
+        got = source.readAt(0, head, CompressionHeadBytes);
+    while (got && mayBeCompressed(std::string_view(head, got)))
+        if (const std::size_t more = source.readAt(got, head + got, CompressionHeadBytes - got))
+            got += more;
+        else
+            break;
+    return got;
+}
+
+namespace {
+
+// A compressed source's text, owning the source.
+class UnpackedSource : public ByteSource {
+public:
+    UnpackedSource(std::unique_ptr<ByteSource> compressed, Compression format,
+                   std::string_view head)
+        : m_compressed(std::move(compressed)), m_text(*m_compressed, format, head) {}
+
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
+        const std::size_t got = m_text.readAt(offset, into, size);
+        m_taken += m_text.compressedBytesTaken();
+        return got;
+    }
+    std::optional<std::uint64_t> splittableLength() const override { return std::nullopt; }
+    // Progress counts the compressed bytes, as when the reader unpacks a file itself.
+    std::uint64_t bytesBehind(std::uint64_t) const override { return m_taken; }
+
+private:
+    std::unique_ptr<ByteSource> m_compressed;
+    DecompressedSource m_text;
+    std::uint64_t m_taken = 0;
+};
+
+// The first bytes, read to tell a compressed file, given again before the rest: a stream cannot
+// be read twice.
+class HeadFirstSource : public ByteSource {
+public:
+    HeadFirstSource(std::unique_ptr<ByteSource> source, std::string head)
+        : m_source(std::move(source)), m_head(std::move(head)) {}
+
+    std::size_t readAt(std::uint64_t offset, char* into, std::size_t size) override {
+        if (offset >= m_head.size())
+            return m_source->readAt(offset, into, size);
+        const std::size_t given = std::min<std::size_t>(size, m_head.size() - offset);
+        std::memcpy(into, m_head.data() + offset, given);
+        return given;
+    }
+    std::optional<std::uint64_t> splittableLength() const override {
+        return m_source->splittableLength();
+    }
+    bool endsAtShortRead(std::uint64_t offset) const override {
+        return offset >= m_head.size() && m_source->endsAtShortRead(offset);
+    }
+    std::uint64_t bytesBehind(std::uint64_t offset) const override {
+        return m_source->bytesBehind(offset);
+    }
+
+private:
+    std::unique_ptr<ByteSource> m_source;
+    std::string m_head;
+};
+
+} // namespace
+
+std::unique_ptr<ByteSource> unpacked(std::unique_ptr<ByteSource> source) {
+    char head[CompressionHeadBytes];
+    const std::string_view read(head, readToTellCompression(*source, head, 0));
+    if (const Compression format = compressionOf(read); format != Compression::None)
+        return std::make_unique<UnpackedSource>(std::move(source), format, read);
+    return std::make_unique<HeadFirstSource>(std::move(source), std::string(read));
 }

@@ -22,6 +22,9 @@ Compression compressionOf(std::string_view head);
 // True when `head` is shorter than CompressionHeadBytes and begins like some format's magic, so
 // that more bytes are needed to tell.
 bool mayBeCompressed(std::string_view head);
+// The first `got` bytes of `source` are in `head` (none: they are read here); reads on while they
+// may still begin a magic, into room for CompressionHeadBytes. Returns how many `head` holds.
+std::size_t readToTellCompression(ByteSource& source, char* head, std::size_t got);
 
 // A text line of a compressed source may be no longer than this: its bytes are held whole while
 // it is cut, and a few compressed bytes can stand for gigabytes without a line end.
@@ -60,3 +63,7 @@ private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// The text of `source` when it is compressed, else its own bytes; either way read once from its
+// start, so a stream works too.
+std::unique_ptr<ByteSource> unpacked(std::unique_ptr<ByteSource> source);

@@ -482,12 +482,8 @@ RegionRead SourceReader::readFrom(ByteSource& source, SourceKind kind, const Sou
         if (got == 1 && (m_raw[0] == '\xFE' || m_raw[0] == '\xFF') && limit > 1)
             got += source.readAt(1, m_raw.data() + 1, 1);
         // A short first read may stop inside a compression magic.
-        while (unpack && got && mayBeCompressed(std::string_view(m_raw.data(), got)))
-            if (const std::size_t more =
-                    source.readAt(got, m_raw.data() + got, CompressionHeadBytes - got))
-                got += more;
-            else
-                break;
+        if (unpack && got)
+            got = readToTellCompression(source, m_raw.data(), got);
         head = std::string_view(m_raw.data(), got);
         headEnds = got < want && source.endsAtShortRead(got);
         if constexpr (unpack) {
