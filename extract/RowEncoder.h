@@ -19,10 +19,10 @@
 // arena and row words of the results store), so that taking a block costs the receiver one step,
 // not one per row.
 //
-// A row of several cells would be a run of CutRows, one per cell, the last marked as ending its
-// row: a text encoder writes a tab between the cells and the line end after the last; the store
-// keeps one word per cell with its row's first cell marked. Cutters, collector and blocks stay
-// as they are.
+// A row of several cells (a table's) is a run of CutRows, one per cell, each but the last marked
+// as continued: a text encoder writes a tab after a continued cell and the line end after the
+// last; the store keeps a row's cells together under one word. A row's cells never span two
+// pieces, but may span two blocks.
 
 // One row as a cutter found it: well-formed UTF-8 bytes, or UTF-16 code units (rows of UTF-16
 // input, and pieces of other lines that had to be decoded first). It points into the reader's
@@ -33,8 +33,12 @@ struct CutRow {
     std::int64_t line;           // its line, counted from the first line of its piece (1)
 
     static constexpr std::uint64_t UnitsBit = std::uint64_t(1) << 63;
+    // Further cells of the same row follow this one.
+    static constexpr std::uint64_t ContinuedBit = std::uint64_t(1) << 62;
+    static constexpr std::uint64_t KindBits = UnitsBit | ContinuedBit;
     bool isUnits() const { return (lengthAndKind & UnitsBit) != 0; }
-    std::size_t length() const { return std::size_t(lengthAndKind & ~UnitsBit); }
+    bool isContinued() const { return (lengthAndKind & ContinuedBit) != 0; }
+    std::size_t length() const { return std::size_t(lengthAndKind & ~KindBits); }
     std::string_view bytes() const { return {static_cast<const char*>(text), length()}; }
     std::u16string_view units() const { return {static_cast<const char16_t*>(text), length()}; }
 };
@@ -116,7 +120,8 @@ public:
     virtual ~RowEncoder() = default;
     // An encoder that writes each row as its UTF-8 bytes followed by the same few bytes, and
     // nothing else, gives those bytes: the collector then writes the rows itself as they come,
-    // and encode() is never called. Nothing for any other form.
+    // a continued cell followed by a tab instead, and encode() is never called. Nothing for any
+    // other form.
     virtual std::optional<std::string_view> plainRowEnd() const { return std::nullopt; }
     // The rows that follow come from the file at `path` (as listed). `fromFileStart`: their
     // lines count from the file's first line; otherwise from the first line of a piece inside
@@ -188,6 +193,14 @@ public:
     [[gnu::always_inline]] void add(std::u16string_view units) {
         push(units.data(), units.size() * sizeof(char16_t), CutRow::UnitsBit);
     }
+    // A cell of a table's row; `continued`: more cells of the row follow.
+    void addCell(std::string_view bytes, bool continued) {
+        push(bytes.data(), bytes.size(), continued ? CutRow::ContinuedBit : 0);
+    }
+    void addCell(std::u16string_view units, bool continued) {
+        push(units.data(), units.size() * sizeof(char16_t),
+             CutRow::UnitsBit | (continued ? CutRow::ContinuedBit : 0));
+    }
 
     // Encodes what was gathered; a full block goes on.
     void flush() {
@@ -224,7 +237,7 @@ private:
         const char* at = static_cast<const char*>(text);
         if (bytes != 0 && (at < m_stableBegin || at + bytes > m_stableEnd))
             at = keep(at, bytes);
-        const std::size_t length = kind ? bytes / sizeof(char16_t) : bytes;
+        const std::size_t length = (kind & CutRow::UnitsBit) ? bytes / sizeof(char16_t) : bytes;
         m_rows[m_count++] = {at, std::uint64_t(length) | kind, m_line};
     }
 
@@ -238,7 +251,7 @@ private:
     [[gnu::always_inline]] void writePlain(const char* text, std::size_t bytes,
                                            std::uint64_t kind) {
         if (kind) {
-            writeUnits(reinterpret_cast<const char16_t*>(text), bytes / sizeof(char16_t));
+            writeCell(text, bytes, kind);
             return;
         }
         if (std::size_t(m_outEnd - m_out) < bytes + sizeof m_rowEnd)
@@ -250,7 +263,8 @@ private:
         ++m_plainRows;
     }
     void makeRoom(std::size_t bytes);
-    void writeUnits(const char16_t* units, std::size_t count);
+    // A row of UTF-16 units, or a cell of a table's row.
+    void writeCell(const char* text, std::size_t bytes, std::uint64_t kind);
 
     // A copy of the row that lives until the next flush: the arena never moves while rows point
     // into it, since it only grows after a flush.

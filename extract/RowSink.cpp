@@ -43,11 +43,22 @@ void RowCollector::makeRoom(std::size_t bytes) {
     m_outEnd = buffer.data() + buffer.capacity();
 }
 
-void RowCollector::writeUnits(const char16_t* units, std::size_t count) {
-    const std::size_t most = count * CodePage::MaxOutputPerUnit + sizeof m_rowEnd;
+void RowCollector::writeCell(const char* text, std::size_t bytes, std::uint64_t kind) {
+    const bool units = (kind & CutRow::UnitsBit) != 0;
+    const std::size_t count = units ? bytes / sizeof(char16_t) : bytes;
+    const std::size_t most = (units ? count * CodePage::MaxOutputPerUnit : count) + sizeof m_rowEnd;
     if (std::size_t(m_outEnd - m_out) < most)
         makeRoom(most);
-    m_out += CodePage::encodeUnits(std::u16string_view(units, count), m_out);
+    if (units) {
+        m_out += CodePage::encodeUnits(std::u16string_view(reinterpret_cast<const char16_t*>(text), count), m_out);
+    } else if (bytes != 0) {
+        std::memcpy(m_out, text, bytes);
+        m_out += bytes;
+    }
+    if (kind & CutRow::ContinuedBit) {
+        *m_out++ = '\t';
+        return; // the row goes on
+    }
     std::memcpy(m_out, m_rowEnd, sizeof m_rowEnd);
     m_out += m_rowEndSize;
     ++m_plainRows;
@@ -64,6 +75,7 @@ void RowSink::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
         const CutRow row{bytes + words[WordsPerRow * i], words[WordsPerRow * i + 1],
                          std::int64_t(words[WordsPerRow * i + 2])};
         setSourceLine(lineBase + row.line);
+        setRowContinued(row.isContinued());
         if (row.isUnits()) {
             // The block's bytes are aligned for any type; a row's units begin at an even offset.
             appendUtf16Row(row.units());

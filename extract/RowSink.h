@@ -43,7 +43,12 @@ public:
     // Set before each row that comes one by one: a plain store, so that a row costs no call for it.
     void setSourceLine(std::int64_t line) { m_sourceLine = line; }
     std::int64_t sourceLine() const { return m_sourceLine; }
+    // The row that follows is a cell of a table's row, and more cells of that row come after it
+    // (the last cell, like every row of one column, is not continued). Set like the line.
+    void setRowContinued(bool continued) { m_rowContinued = continued; }
+    bool rowContinued() const { return m_rowContinued; }
 
 private:
     std::int64_t m_sourceLine = 0;
+    bool m_rowContinued = false;
 };
