@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <memory>
@@ -80,10 +81,13 @@ private:
     QString m_errorString;
 };
 
-// The two one-column text formats of the results.
+// The text formats of the results.
 enum class RowLayout {
     Lines,       // every row followed by CR LF ("Save Results As Text File")
     CommaJoined, // the rows joined by "," with no line end (the one-column comma-delimited file)
+    Table,       // a table's rows: the cells joined by a tab, CR LF after each row
+    CommaTable,  // a table's rows: the cells joined by ",", CR LF after each row (after a header
+                 // line, see writeHeader)
 };
 
 // A comma-delimited field as spreadsheets read it back: a text holding a comma, a double quote,
@@ -115,6 +119,9 @@ public:
     RowWriter(QIODevice& device, RowLayout layout, RowPrefix prefix = {});
 
     void writeRow(const RowStore& store, qsizetype index);
+    // The comma table's header line: each header followed by ",", then CR LF. The source columns
+    // the prefix asks for come first ("File", "Line").
+    void writeHeader(const QStringList& cellHeaders);
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
     void beginFile(const QString& path) override;
