@@ -200,6 +200,14 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_impl->shown;
 }
 
+void ResultsModel::setColumns(const ResultColumns& columns) {
+    if (store().columns() == columns)
+        return;
+    beginResetModel();
+    store().setColumns(columns);
+    endResetModel();
+}
+
 int ResultsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : 1;
 }

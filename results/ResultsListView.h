@@ -63,6 +63,9 @@ public:
     // carry. A view sets this from its row height, as it measures rows in int pixels.
     void setShownRowLimit(int rows);
 
+    // The list's columns from now on (the store keeps them); the view is told at once.
+    void setColumns(const ResultColumns& columns);
+
     // The rows the view knows: those appended before the last flush.
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

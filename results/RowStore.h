@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "extract/ExtractionSettings.h"
 #include "extract/RowSink.h"
 #include "support/RowBlocks.h"
 #include "support/TrivialBuffer.h"
@@ -19,6 +20,17 @@
 // text. Every row is kept as the bytes the output files hold: well-formed UTF-8, a UTF-16 row's
 // lone surrogates turned into U+FFFD as it arrives. The files rows come from are kept once each,
 // in a table the rows point into.
+// The columns the results list shows and its outputs write: the source columns asked for, then
+// the cells of the rows, headed as the settings of the last run that cut them name them
+// (cellHeaders in extract/TableColumns.h; a snapshot that cuts no table gives the one column
+// "Results").
+struct ResultColumns {
+    bool file = false; // "File": the path of the row's file, as listed
+    bool line = false; // "Line": the row's line in its file
+    ExtractionSettings cutBy;
+    friend bool operator==(const ResultColumns&, const ResultColumns&) = default;
+};
+
 // Indices are 0-based here; the commands' 1-based row numbers are theirs to translate.
 class RowStore : public RowSink {
 public:
@@ -66,6 +78,9 @@ public:
     void removeRanges(const std::vector<RowRange>& ranges);
     void removeUnchecked();
 
+    void setColumns(const ResultColumns& columns) { m_columns = columns; }
+    const ResultColumns& columns() const { return m_columns; }
+
     // Bytes held, for the benchmark and the memory test.
     std::size_t memoryUsed() const;
 
@@ -84,6 +99,7 @@ private:
     // Keeps the rows `keep(index, word)` accepts, in order, closing every gap at once.
     template <class Keep> void keepOnly(Keep keep);
 
+    ResultColumns m_columns;
     TrivialBuffer<char> m_arena;
     TrivialBuffer<Row> m_rows;
     // Every file rows came from, each once, and where it stands in the table.
