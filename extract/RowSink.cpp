@@ -50,7 +50,8 @@ void RowCollector::writeCell(const char* text, std::size_t bytes, std::uint64_t 
     if (std::size_t(m_outEnd - m_out) < most)
         makeRoom(most);
     if (units) {
-        m_out += CodePage::encodeUnits(std::u16string_view(reinterpret_cast<const char16_t*>(text), count), m_out);
+        m_out += CodePage::encodeUnits(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text), count), m_out);
     } else if (bytes != 0) {
         std::memcpy(m_out, text, bytes);
         m_out += bytes;

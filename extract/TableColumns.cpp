@@ -154,7 +154,8 @@ QStringList cellHeaders(const ExtractionSettings& settings, int cells) {
         }
         for (std::size_t r = 0; r < ranges->size(); ++r) {
             const FieldRange& range = (*ranges)[r];
-            const bool lastOpen = range.last == 0 && c + 1 == columns.size() && r + 1 == ranges->size();
+            const bool lastOpen =
+                range.last == 0 && c + 1 == columns.size() && r + 1 == ranges->size();
             if (range.last == 0 && !lastOpen) {
                 headers << QStringLiteral("fields %1-").arg(range.first);
                 continue;
