@@ -5,6 +5,7 @@
 #include "extract/CodePage.h"
 #include "extract/RowSink.h"
 #include "extract/Steps.h"
+#include "extract/TableColumns.h"
 #include "extract/WholeNumber.h"
 #include "platform/StepFailure.h"
 #include "support/CommandSteps.h"
@@ -254,11 +255,11 @@ template <class Unit> View<Unit> trimSpaces(View<Unit> text) {
     return text.substr(b, e - b);
 }
 
-template <class Unit>
-[[gnu::always_inline]] inline void appendRow(RowCollector& rows, View<Unit> row) {
+template <class Sink, class Unit>
+[[gnu::always_inline]] inline void appendRow(Sink& rows, View<Unit> row) {
     rows.add(row);
 }
-void appendRow(RowCollector& rows, const Utf8Piece& row) {
+template <class Sink> void appendRow(Sink& rows, const Utf8Piece& row) {
     if (row.decoded)
         rows.add(row.units);
     else
@@ -318,10 +319,11 @@ template <class Line> auto piece(Line& line, std::int64_t s, std::int64_t n) {
     return line.units(s - 1, s - 1 + n);
 }
 
-class PositionCutter {
+// Cuts a line by position into `Sink`: the rows of a run (RowCollector), or a table's cell.
+template <class Sink> class PositionCutterOf {
 public:
-    PositionCutter(PositionCase which, const ExtractionSettings& settings, CutState& state,
-                   RowCollector& sink, FailedSteps& failures)
+    PositionCutterOf(PositionCase which, const ExtractionSettings& settings, CutState& state,
+                     Sink& sink, FailedSteps& failures)
         : m_case(which), m_state(state), m_sink(sink), m_failures(failures),
           m_startNumber(wholeValue(settings.startNumber)),
           m_endNumber(wholeValue(settings.endNumber)), m_startMarker(settings.startMarker),
@@ -527,7 +529,7 @@ private:
 
     PositionCase m_case;
     CutState& m_state;
-    RowCollector& m_sink;
+    Sink& m_sink;
     FileFailures m_failures;
     const WholeNumber m_startNumber;
     const WholeNumber m_endNumber;
@@ -540,6 +542,8 @@ private:
     std::u16string m_wide;
     std::u16string m_pieceUnits;
 };
+
+using PositionCutter = PositionCutterOf<RowCollector>;
 
 class DelimiterCutter {
 public:
@@ -745,13 +749,278 @@ int readStepOf(PositionCase which) {
     return Step::ReadForNumberNumber;
 }
 
+// A cell a column's cutter found, as a view that lives until that cutter cuts its next line.
+struct CellCapture {
+    const void* text = nullptr;
+    std::size_t length = 0;
+    bool units = false;
+
+    void add(std::string_view bytes) {
+        text = bytes.data();
+        length = bytes.size();
+        units = false;
+    }
+    void add(std::u16string_view found) {
+        text = found.data();
+        length = found.size();
+        units = true;
+    }
+    void clear() { length = 0; }
+};
+
+// The fields of a line cut at a separator, for a table: numbered from 1, empty ones counted, each
+// trimmed of spaces (none in a line without the separator); with `quoted`, a field that begins with
+// a double quote runs to the quote that closes it, the separator inside included, "" inside
+// standing for one quote (an unclosed quote runs to the end of the line).
+template <class Unit> class LineFields {
+public:
+    // Cuts `line` at `separator` as far as field `most` (0: every field).
+    void cut(View<Unit> line, View<Unit> separator, bool quoted, std::int64_t most) {
+        m_line = line;
+        m_fields.clear();
+        m_unquoted.clear();
+        // As when each field becomes a row, a line without the separator has no fields.
+        if (!separator.empty() &&
+            (separator.size() == 1 ? line.find(separator[0]) : line.find(separator)) ==
+                View<Unit>::npos)
+            return;
+        if (quoted)
+            m_unquoted.reserve(line.size()); // a field unquoted is never longer: no view moves
+        std::size_t start = 0;
+        for (;;) {
+            if (most != 0 && std::int64_t(m_fields.size()) == most)
+                return;
+            if (quoted) {
+                std::size_t at = start;
+                while (at < line.size() && line[at] == Unit(' '))
+                    ++at;
+                if (at < line.size() && line[at] == Unit('"')) {
+                    start = quotedField(line, separator, at);
+                    if (start == View<Unit>::npos)
+                        return;
+                    continue;
+                }
+            }
+            const std::size_t end = separator.empty()       ? View<Unit>::npos
+                                    : separator.size() == 1 ? line.find(separator[0], start)
+                                                            : line.find(separator, start);
+            if (end == View<Unit>::npos) {
+                m_fields.push_back({line.data() + start, line.size() - start, false});
+                return;
+            }
+            m_fields.push_back({line.data() + start, end - start, false});
+            start = end + separator.size();
+        }
+    }
+
+    std::int64_t count() const { return std::int64_t(m_fields.size()); }
+    // Field `n` (from 1), trimmed; empty when the line has fewer.
+    View<Unit> field(std::int64_t n) const {
+        if (n < 1 || n > count())
+            return {};
+        const Field& f = m_fields[std::size_t(n - 1)];
+        const View<Unit> text(f.quoted ? m_unquoted.data() + f.offset : f.begin, f.length);
+        return f.quoted ? text : trimSpaces(text);
+    }
+
+private:
+    struct Field {
+        const Unit* begin; // unquoted: where it stands in the line
+        std::size_t length;
+        bool quoted;
+        std::size_t offset = 0; // quoted: where it stands in m_unquoted
+    };
+
+    // The field whose opening quote is at `quote`; where the next field begins, or npos at the
+    // line's end.
+    std::size_t quotedField(View<Unit> line, View<Unit> separator, std::size_t quote) {
+        const std::size_t offset = m_unquoted.size();
+        std::size_t at = quote + 1;
+        for (;;) {
+            const std::size_t close = line.find(Unit('"'), at);
+            if (close == View<Unit>::npos) { // unclosed: the rest of the line
+                m_unquoted.append(line.substr(at));
+                at = line.size();
+                break;
+            }
+            m_unquoted.append(line.substr(at, close - at));
+            if (close + 1 < line.size() && line[close + 1] == Unit('"')) {
+                m_unquoted.push_back(Unit('"'));
+                at = close + 2;
+                continue;
+            }
+            at = close + 1;
+            break;
+        }
+        // What follows the closing quote up to the separator belongs to the field, without its
+        // trailing spaces.
+        std::size_t end = separator.empty()       ? View<Unit>::npos
+                          : separator.size() == 1 ? line.find(separator[0], at)
+                                                  : line.find(separator, at);
+        const std::size_t restEnd = end == View<Unit>::npos ? line.size() : end;
+        View<Unit> rest = line.substr(std::min(at, restEnd), restEnd - std::min(at, restEnd));
+        while (!rest.empty() && rest.back() == Unit(' '))
+            rest.remove_suffix(1);
+        m_unquoted.append(rest);
+        m_fields.push_back({nullptr, m_unquoted.size() - offset, true, offset});
+        return end == View<Unit>::npos ? View<Unit>::npos : end + separator.size();
+    }
+
+    View<Unit> m_line;
+    std::vector<Field> m_fields;
+    std::basic_string<Unit> m_unquoted;
+};
+
+// Cuts each line into one row of cells, a cell (or, by delimiter, a cell per field kept) for each
+// column of the table; a line gives its row when some cell is not empty.
+class TableCutter {
+public:
+    TableCutter(const FilePlan& plan, CutState& firstState, RowCollector& rows,
+                FailedSteps& failures)
+        : m_rows(rows) {
+        const std::vector<ExtractionSettings> columns = tableColumns(plan.settings);
+        m_columns.reserve(columns.size());
+        bool firstPosition = true;
+        for (const ExtractionSettings& settings : columns) {
+            auto column = std::make_unique<Column>();
+            if (settings.method == ExtractionMethod::ByPosition) {
+                const auto which = positionCase(settings);
+                if (!which)
+                    continue;
+                // The first position column carries the start and end values on to the next
+                // file, as a one-column run does.
+                column->ownState.S = plan.S;
+                column->ownState.E = plan.E;
+                CutState& state = firstPosition ? firstState : column->ownState;
+                firstPosition = false;
+                column->position.emplace(*which, settings, state, column->cell, failures);
+            } else if (settings.method == ExtractionMethod::ByDelimiter) {
+                ExtractionRunState separator;
+                separator.separator = plan.separator;
+                setSeparator(settings, separator);
+                column->separator.emplace(separator.separator);
+                column->quoted = settings.quoted;
+                const auto ranges = parseFieldList(settings.keepFields);
+                column->ranges = ranges ? *ranges : std::vector<FieldRange>{{1, 0}};
+                // The line is cut only as far as the last field kept.
+                bool open = false;
+                for (const FieldRange& range : column->ranges) {
+                    open |= range.last == 0;
+                    column->most = std::max(column->most, range.last);
+                }
+                if (open)
+                    column->most = 0;
+                m_decodeAll |= !column->separator->wellFormed;
+            } else {
+                continue;
+            }
+            m_columns.push_back(std::move(column));
+        }
+    }
+
+    void operator()(std::string_view line, bool firstOfFile) {
+        // Fields go out as bytes only from a well-formed line; any other line is decoded first.
+        if (m_decodeAll || (!CodePage::isAscii(line) && !CodePage::isWellFormed(line))) {
+            m_wide.clear();
+            CodePage::decodeAppend(line, m_wide);
+            (*this)(std::u16string_view(m_wide), firstOfFile);
+            return;
+        }
+        cut(line, firstOfFile);
+    }
+    void operator()(std::u16string_view line, bool firstOfFile) { cut(line, firstOfFile); }
+
+private:
+    struct Column {
+        std::optional<PositionCutterOf<CellCapture>> position;
+        CellCapture cell;
+        CutState ownState;
+        std::optional<Needle> separator;
+        bool quoted = false;
+        std::vector<FieldRange> ranges;
+        std::int64_t most = 0; // the last field any range reads; 0: every field
+        LineFields<char> bytes;
+        LineFields<char16_t> units;
+    };
+    struct Cell {
+        const void* text;
+        std::size_t length;
+        bool units;
+    };
+
+    template <class Unit> static std::u16string_view unitsOf(View<Unit> text) {
+        if constexpr (sizeof(Unit) == 2)
+            return text;
+        return {};
+    }
+
+    template <class Unit> void cut(View<Unit> line, bool firstOfFile) {
+        m_cells.clear();
+        bool filled = false;
+        const View<Unit> fieldsLine = firstOfFile ? withoutMark(line) : line;
+        for (const auto& column : m_columns) {
+            if (column->position) {
+                column->cell.clear();
+                (*column->position)(line, firstOfFile);
+                m_cells.push_back({column->cell.text, column->cell.length, column->cell.units});
+                filled |= column->cell.length != 0;
+                continue;
+            }
+            auto& fields = fieldsOf<Unit>(*column);
+            const Needle& separator = *column->separator;
+            View<Unit> at;
+            if constexpr (sizeof(Unit) == 1)
+                at = View<Unit>(separator.bytes);
+            else
+                at = View<Unit>(separator.units);
+            fields.cut(fieldsLine, at, column->quoted, column->most);
+            for (const FieldRange& range : column->ranges) {
+                const std::int64_t last = range.last == 0 ? fields.count() : range.last;
+                for (std::int64_t n = range.first; n <= last; ++n) {
+                    const View<Unit> text = fields.field(n);
+                    m_cells.push_back({text.data(), text.size(), sizeof(Unit) == 2});
+                    filled |= !text.empty();
+                }
+            }
+        }
+        if (!filled)
+            return;
+        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+            const Cell& cell = m_cells[i];
+            const bool continued = i + 1 < m_cells.size();
+            if (cell.units)
+                m_rows.addCell(
+                    std::u16string_view(static_cast<const char16_t*>(cell.text), cell.length),
+                    continued);
+            else
+                m_rows.addCell(std::string_view(static_cast<const char*>(cell.text), cell.length),
+                               continued);
+        }
+    }
+
+    template <class Unit> auto& fieldsOf(Column& column) {
+        if constexpr (sizeof(Unit) == 1)
+            return column.bytes;
+        else
+            return column.units;
+    }
+
+    RowCollector& m_rows;
+    std::vector<std::unique_ptr<Column>> m_columns;
+    std::vector<Cell> m_cells;
+    std::u16string m_wide;
+    bool m_decodeAll = false;
+};
+
 // The cutter of a plan: by position or by delimiter, or none for a plan that cuts nothing.
 struct PlanCutter {
     PlanCutter(const FilePlan& plan, RowCollector& sink, FailedSteps& failures)
         : skipLines(plan.settings.skipLines) {
         state.S = plan.S;
         state.E = plan.E;
-        if (plan.settings.method == ExtractionMethod::ByPosition) {
+        if (cutsTable(plan.settings)) {
+            table.emplace(plan, state, sink, failures);
+        } else if (plan.settings.method == ExtractionMethod::ByPosition) {
             if (const auto which = positionCase(plan.settings))
                 position.emplace(*which, plan.settings, state, sink, failures);
         } else if (plan.settings.method == ExtractionMethod::ByDelimiter) {
@@ -760,7 +1029,9 @@ struct PlanCutter {
     }
     std::int64_t skipLines;
     template <class Line> void cut(Line line, bool firstOfFile) {
-        if (position)
+        if (table)
+            (*table)(line, firstOfFile);
+        else if (position)
             (*position)(line, firstOfFile);
         else if (delimiter)
             (*delimiter)(line, firstOfFile);
@@ -769,6 +1040,7 @@ struct PlanCutter {
     CutState state;
     std::optional<PositionCutter> position;
     std::optional<DelimiterCutter> delimiter;
+    std::optional<TableCutter> table;
 };
 
 } // namespace
@@ -776,6 +1048,21 @@ struct PlanCutter {
 std::optional<FilePlan> planFile(const ExtractionSettings& snapshot, ExtractionRunState& state) {
     FilePlan plan;
     plan.settings = snapshot;
+    if (!snapshot.columns.empty() && cutsTable(snapshot)) {
+        // Each column of a set names its own separator; one without a choice takes the one in
+        // effect. Values that do not convert are taken as the line finds them.
+        plan.separator = state.separator;
+        plan.readStep = Step::ReadForDelimiter;
+        for (const ExtractionSettings& column : snapshot.columns) {
+            if (column.method == ExtractionMethod::ByPosition) {
+                if (const auto which = positionCase(column)) {
+                    plan.readStep = readStepOf(*which);
+                    break;
+                }
+            }
+        }
+        return plan;
+    }
     switch (snapshot.method) {
     case ExtractionMethod::NoMethod:
         return std::nullopt;
@@ -873,7 +1160,9 @@ RegionCut cutRegion(ByteSource& source, SourceKind kind, const SourceRegion& reg
     // A plan that cuts nothing still reads the file: its failures and its lines count.
     auto nothing = [](auto, bool) {};
     try {
-        if (cutter.position)
+        if (cutter.table)
+            result.read = readWith(*cutter.table);
+        else if (cutter.position)
             result.read = readWith(*cutter.position);
         else if (cutter.delimiter)
             result.read = readWith(*cutter.delimiter);

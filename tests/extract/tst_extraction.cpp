@@ -58,6 +58,21 @@ ExtractionSettings delimited(std::optional<DelimiterChoice> choice, const QStrin
     return s;
 }
 
+// Each line's fields at `choice` as columns, those of `keep` in cut's list syntax.
+ExtractionSettings fields(DelimiterChoice choice, const QString& keep, bool quoted = false) {
+    ExtractionSettings s = delimited(choice);
+    s.fieldSplit = FieldSplit::FieldsAsColumns;
+    s.keepFields = keep;
+    s.quoted = quoted;
+    return s;
+}
+
+ExtractionSettings table(std::vector<ExtractionSettings> columns) {
+    ExtractionSettings s = columns.front();
+    s.columns = std::move(columns);
+    return s;
+}
+
 struct Harness {
     QTemporaryDir dir;
     ListFiles files;
@@ -288,6 +303,34 @@ private Q_SLOTS:
             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         row("emoji separator", delimited(DelimiterChoice::Other, QStringLiteral("\U0001F600")),
             "a\xF0\x9F\x98\x80\xC3\xA9", {QStringLiteral("a"), u"\u00E9"_s});
+        // Tables: one row per line, cells joined by "|" here; a line whose cells are all empty
+        // gives none.
+        const ExtractionSettings td = position(QStringLiteral("M<td>"), QStringLiteral("M</td>"));
+        row("two position columns",
+            table({position(QStringLiteral("N1"), QStringLiteral("N2")), td}),
+            "ab<td>x</td>\ncd\n\n<td></td>\n", {u"ab|x"_s, u"cd|"_s, u"<t|"_s});
+        row("empty first cell", table({td, position(QStringLiteral("M="), QStringLiteral("N3"))}),
+            "id=abc\n<td>q</td>", {u"|abc"_s, u"q|"_s});
+        row("fields in the order kept", fields(DelimiterChoice::Comma, u"3,1"_s), "a,b,c\n,,\nx",
+            {u"c|a"_s});
+        row("empty fields count", fields(DelimiterChoice::Comma, u"2,3"_s), "a,,b\na,b",
+            {u"|b"_s, u"b|"_s});
+        row("range, repeat and open range", fields(DelimiterChoice::Comma, u"2-3,1,3-"_s),
+            "a,b,c,d\na,b", {u"b|c|a|c|d"_s, u"b||a"_s});
+        row("every field", fields(DelimiterChoice::Space, {}), "one two  three",
+            {u"one|two||three"_s});
+        row("quotes kept without the qualifier", fields(DelimiterChoice::Comma, u"2"_s),
+            "1,\"Smith, John\",12", {u"\"Smith"_s});
+        row("quoted field keeps its comma", fields(DelimiterChoice::Comma, u"1-3"_s, true),
+            "1,\"Smith, John\",12\n\"a \"\"b\"\"\",,\"c", {u"1|Smith, John|12"_s, u"a \"b\"||c"_s});
+        row("unterminated quote runs to the line end",
+            fields(DelimiterChoice::Comma, u"2,1"_s, true), "x,\"a,b\ny,z", {u"a,b|x"_s, u"z|y"_s});
+        row("table of position and fields",
+            table({position(QStringLiteral("N1"), QStringLiteral("N2")),
+                   fields(DelimiterChoice::Comma, u"2"_s)}),
+            "\xEF\xBB\xBF"
+            "a,\xC3\xA9\nbc,d\nb",
+            {u"a|\u00E9"_s, u"bc|d"_s});
     }
 
     void rowsOfOneFile() {

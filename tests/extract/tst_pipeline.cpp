@@ -45,7 +45,8 @@ public:
 private:
     void add(const QString& text) {
         ++m_rows;
-        events << m_file + u':' + QString::number(sourceLine()) + u':' + text;
+        events << m_file + u':' + QString::number(sourceLine()) + u':' + text +
+                      (rowContinued() ? QStringLiteral("|") : QString());
     }
     QString m_file;
     std::uint64_t m_rows = 0;
@@ -80,6 +81,19 @@ ExtractionSettings markers(const QString& start, const QString& end) {
     s.endRule = EndpointRule::Marker;
     s.startMarker = start;
     s.endMarker = end;
+    return s;
+}
+
+// A table: fields 3 and 1 at a comma, quotes kept whole, then characters 2 to 4.
+ExtractionSettings table() {
+    ExtractionSettings fields;
+    fields.method = ExtractionMethod::ByDelimiter;
+    fields.delimiter = DelimiterChoice::Comma;
+    fields.fieldSplit = FieldSplit::FieldsAsColumns;
+    fields.keepFields = QStringLiteral("3,1");
+    fields.quoted = true;
+    ExtractionSettings s = fields;
+    s.columns = {fields, numbers(QStringLiteral("2"), QStringLiteral("3"))};
     return s;
 }
 
@@ -378,6 +392,7 @@ private Q_SLOTS:
                      comma,
                      delimited(DelimiterChoice::Space),
                      comma};
+        QTest::newRow("table") << QList{table()};
     }
     void everyWayOfCuttingGivesTheSameRun() {
         QFETCH(QList<ExtractionSettings>, turns);
@@ -408,7 +423,8 @@ private Q_SLOTS:
         const QStringList paths = writeFiles(dir);
         for (const auto& turns : {QList{delimited(DelimiterChoice::Comma)},
                                   QList{numbers(QStringLiteral("2"), QStringLiteral("6")),
-                                        markers(QStringLiteral(","), QStringLiteral(";"))}}) {
+                                        markers(QStringLiteral(","), QStringLiteral(";"))},
+                                  QList{table()}}) {
             const QByteArray reference =
                 receivedBytes(paths, turns, optionsOf(Cuttings[0]), receiver);
             QVERIFY(reference.size() > 1000);
