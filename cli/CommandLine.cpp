@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 
 #include "extract/CharacterSet.h"
+#include "extract/TableColumns.h"
 
 #include <QCommandLineParser>
 
@@ -19,6 +20,8 @@ enum class Option {
     EndMarker,
     Delimiter,
     Other,
+    Fields,
+    Quoted,
     Comma,
     WithFileName,
     LineNumber,
@@ -45,6 +48,8 @@ constexpr OptionInfo Options[] = {
     {Option::EndMarker, "end-marker", 0, "TEXT"},
     {Option::Delimiter, "delimiter", 0, "NAME"},
     {Option::Other, "other", 0, "TEXT"},
+    {Option::Fields, "fields", 0, "LIST"},
+    {Option::Quoted, "quoted", 0, nullptr},
     {Option::Comma, "comma", 0, nullptr},
     {Option::WithFileName, "with-filename", 'H', nullptr},
     {Option::LineNumber, "line-number", 'n', nullptr},
@@ -131,6 +136,21 @@ public:
 
     bool has(Option o) const { return m_parser.isSet(option(o)); }
     QString value(Option o) const { return m_parser.value(option(o)); }
+    // Every option given, with its value, in the order typed.
+    std::vector<std::pair<Option, QString>> given() const {
+        std::vector<std::pair<Option, QString>> found;
+        std::array<qsizetype, OptionCount> taken{};
+        for (const QString& name : m_parser.optionNames()) {
+            const OptionInfo* info = optionNamed(name);
+            if (!info)
+                continue;
+            const QStringList values = m_parser.values(option(info->option));
+            qsizetype& n = taken[std::size_t(info->option)];
+            found.emplace_back(info->option, n < values.size() ? values[n] : QString());
+            ++n;
+        }
+        return found;
+    }
     QStringList files() const { return m_parser.positionalArguments(); }
 
     // Why the arguments could not be parsed, in one line.
@@ -146,12 +166,13 @@ public:
         return m_parser.errorText();
     }
 
-    // The first option given a second time, named as typed each time.
+    // The first option given a second time, named as typed each time. The position options may
+    // come again for a further column (see positionColumns).
     std::optional<QString> givenTwice() const {
         std::array<QString, OptionCount> first;
         for (const QString& name : m_parser.optionNames()) {
             const OptionInfo* info = optionNamed(name);
-            if (!info)
+            if (!info || isPositionOption(info->option))
                 continue;
             QString& earlier = first[std::size_t(info->option)];
             if (earlier.isEmpty()) {
@@ -165,6 +186,11 @@ public:
                    QStringLiteral(" given twice");
         }
         return std::nullopt;
+    }
+
+    static bool isPositionOption(Option o) {
+        return o == Option::StartNumber || o == Option::StartMarker || o == Option::EndNumber ||
+               o == Option::EndMarker;
     }
 
 private:
@@ -220,13 +246,9 @@ private:
     QStringList m_arguments;
 };
 
-// Both rules of one end, both methods, or none: what the options cannot mean together.
+// Both methods, or none: what the options cannot mean together.
 std::optional<QString> conflict(const Parser& p) {
     using O = Option;
-    if (p.has(O::StartNumber) && p.has(O::StartMarker))
-        return QStringLiteral("--start-number and --start-marker cannot be used together");
-    if (p.has(O::EndNumber) && p.has(O::EndMarker))
-        return QStringLiteral("--end-number and --end-marker cannot be used together");
     if (p.has(O::Delimiter) && p.has(O::Other))
         return QStringLiteral("--delimiter and --other cannot be used together");
     const bool byPosition = p.has(O::StartNumber) || p.has(O::StartMarker) || p.has(O::EndNumber) ||
@@ -238,33 +260,80 @@ std::optional<QString> conflict(const Parser& p) {
     if (!byPosition && !byDelimiter)
         return QStringLiteral("no extraction method given: use --start-number, --start-marker, "
                               "--end-number, --end-marker, --delimiter or --other");
-    // The window's option buttons always choose both ends; on a command line a missing one is a
-    // slip that would otherwise give no rows and no word why.
-    if (byPosition && !p.has(O::StartNumber) && !p.has(O::StartMarker))
-        return QStringLiteral(
-            "the start of the column is missing: give --start-number or --start-marker");
-    if (byPosition && !p.has(O::EndNumber) && !p.has(O::EndMarker))
-        return QStringLiteral(
-            "the end of the column is missing: give --end-number or --end-marker");
+    if ((p.has(O::Fields) || p.has(O::Quoted)) && !byDelimiter)
+        return QStringLiteral("--fields and --quoted work with --delimiter or --other");
+    if (p.has(O::Quoted) && !p.has(O::Fields))
+        return QStringLiteral("--quoted needs --fields: give --fields \"\" to keep every field");
     return std::nullopt;
 }
 
-void readPositions(const Parser& p, ExtractionSettings& s) {
-    s.method = ExtractionMethod::ByPosition;
-    if (p.has(Option::StartNumber)) {
-        s.startRule = EndpointRule::Number;
-        s.startNumber = p.value(Option::StartNumber);
-    } else {
-        s.startRule = EndpointRule::Marker;
-        s.startMarker = p.value(Option::StartMarker);
+// The position columns in the order typed: a start and an end make a column, and the next start
+// or end begins the next one. Nothing, with the reason in `reason`, when an end is left without
+// its other half.
+std::optional<std::vector<ExtractionSettings>> positionColumns(const Parser& p, QString& reason) {
+    using O = Option;
+    std::vector<ExtractionSettings> columns;
+    ExtractionSettings column;
+    QString startTyped, endTyped; // the rule of the column's start and end, as typed
+    const auto spelledOption = [](O o) {
+        return QStringLiteral("--") + QLatin1StringView(Options[std::size_t(o)].longName);
+    };
+    for (const auto& [option, value] : p.given()) {
+        if (!Parser::isPositionOption(option))
+            continue;
+        const bool start = option == O::StartNumber || option == O::StartMarker;
+        QString& typed = start ? startTyped : endTyped;
+        if (!startTyped.isEmpty() && !endTyped.isEmpty()) {
+            columns.push_back(column);
+            column = {};
+            startTyped.clear();
+            endTyped.clear();
+        }
+        if (!typed.isEmpty()) {
+            const QString again = spelledOption(option);
+            // The window's option buttons choose one rule for each end; on a command line both
+            // for one end, or one twice before the other end, is a slip.
+            reason = typed == again
+                         ? QStringLiteral("option ") + quoted(again) +
+                               QStringLiteral(" given twice before the other end of its column")
+                         : typed + QStringLiteral(" and ") + again +
+                               QStringLiteral(" cannot be used together for one column");
+            return std::nullopt;
+        }
+        typed = spelledOption(option);
+        column.method = ExtractionMethod::ByPosition;
+        switch (option) {
+        case O::StartNumber:
+            column.startRule = EndpointRule::Number;
+            column.startNumber = value;
+            break;
+        case O::StartMarker:
+            column.startRule = EndpointRule::Marker;
+            column.startMarker = value;
+            break;
+        case O::EndNumber:
+            column.endRule = EndpointRule::Number;
+            column.endNumber = value;
+            break;
+        default:
+            column.endRule = EndpointRule::Marker;
+            column.endMarker = value;
+            break;
+        }
     }
-    if (p.has(Option::EndNumber)) {
-        s.endRule = EndpointRule::Number;
-        s.endNumber = p.value(Option::EndNumber);
-    } else {
-        s.endRule = EndpointRule::Marker;
-        s.endMarker = p.value(Option::EndMarker);
+    // Without a start or an end the run would give no rows and no word why.
+    if (startTyped.isEmpty()) {
+        reason = QStringLiteral(
+            "the start of the column is missing: give --start-number or --start-marker");
+        return std::nullopt;
     }
+    if (endTyped.isEmpty()) {
+        reason =
+            QStringLiteral("the end of the column is missing: give --end-number or --end-marker");
+        return std::nullopt;
+    }
+    columns.push_back(column);
+    return columns;
 }
 
 // False for a delimiter name that is none of the four.
@@ -304,10 +373,32 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                              QStringLiteral(": use space, comma-space, comma or tab, or --other "
                                             "TEXT"));
     } else {
-        readPositions(p, line.settings);
+        QString reason;
+        const auto columns = positionColumns(p, reason);
+        if (!columns)
+            return malformed(reason);
+        line.settings = columns->front();
+        if (columns->size() > 1)
+            line.settings.columns = *columns;
     }
+    if (p.has(Option::Fields)) {
+        QString reason;
+        if (!parseFieldList(p.value(Option::Fields), &reason))
+            return malformed(QStringLiteral("--fields ") + quoted(p.value(Option::Fields)) +
+                             QStringLiteral(": ") + reason);
+        line.settings.fieldSplit = FieldSplit::FieldsAsColumns;
+        line.settings.keepFields = p.value(Option::Fields);
+        line.settings.quoted = p.has(Option::Quoted);
+    }
+    const bool table = cutsTable(line.settings);
+    if (table && p.has(Option::Null))
+        return malformed(QStringLiteral("-Z names a row's file in one column only: with several "
+                                        "columns the file is a column of its own"));
     line.files = p.files();
-    line.layout = p.has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
+    if (table)
+        line.layout = p.has(Option::Comma) ? RowLayout::CommaTable : RowLayout::Table;
+    else
+        line.layout = p.has(Option::Comma) ? RowLayout::CommaJoined : RowLayout::Lines;
     line.withFileName = p.has(Option::WithFileName);
     line.lineNumbers = p.has(Option::LineNumber);
     line.nullAfterFileName = p.has(Option::Null);
@@ -398,7 +489,26 @@ Extraction by delimiter (give one):
                         each non-empty field becomes a row, without the
                         spaces at its ends (tabs stay)
   --other TEXT          cut every line at TEXT (any text)
+  --fields LIST         each line becomes one row, its fields as columns: those
+                        of LIST in cut's syntax (3,1  2-4  5-; "" for every
+                        field), in that order, repeats allowed. Fields count
+                        from 1, empty ones too; a field a line lacks is an
+                        empty cell. A line whose cells are all empty gives
+                        no row
+  --quoted              with --fields: a field in double quotes is kept whole
+                        (RFC 4180): the delimiter may stand inside, "" is
+                        one quote, the quotes go; an unclosed quote runs to
+                        the end of the line
   A line without the delimiter gives no row.
+
+Several columns:
+  A start and an end make a column; given again, they add a further column in
+  the order given (--start-marker '<td>' --end-marker '</td>' --start-marker
+  '<b>' --end-marker '</b>' gives two). With several columns, or --fields,
+  each line gives one row of cells joined by a TAB, CR LF after each row.
+  With --comma, a header line comes first ("File", "Line", then the columns)
+  and the cells are joined by ",", quoted as below. -H and -n become leading
+  columns, the file and the line; -Z is refused.
 
 Output:
   --comma               write the rows on one line joined by "," (no line end)
@@ -465,5 +575,6 @@ Examples:
   tessaly-extract --start-marker ">" --end-marker "<" page.html -o names.txt
   tessaly-extract --delimiter tab --comma a.tsv b.tsv
   tessaly-extract -Hn --other ";" *.log
+  tessaly-extract --delimiter comma --fields 1,3,5 --quoted --comma -H *.csv
 )help");
 }

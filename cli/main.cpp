@@ -6,6 +6,7 @@
 #include "cli/ConsoleServices.h"
 #include "cli/SameFile.h"
 #include "extract/ExtractColumns.h"
+#include "extract/TableColumns.h"
 #include "results/OutputText.h"
 #include "results/SaveTarget.h"
 
@@ -66,6 +67,9 @@ int runTool(const CommandLine& line) {
     RowWriter streaming(
         output.device(), line.layout,
         RowPrefix{line.withFileName, line.lineNumbers, line.nullAfterFileName, true});
+    // The rows stream, so a last open range of fields is headed once, whatever the rows hold.
+    if (line.layout == RowLayout::CommaTable)
+        streaming.writeHeader(cellHeaders(line.settings, 0));
 
     ConsoleEvents events([&] { return streaming.hasFailed(); });
     NoDesktop none;

@@ -37,7 +37,7 @@ _tessaly_extract() {
             _filedir
             return
             ;;
-        --start-number | --start-marker | --end-number | --end-marker | --other | -j | --jobs | --skip-lines)
+        --start-number | --start-marker | --end-number | --end-marker | --other | --fields | -j | --jobs | --skip-lines)
             # Free text or a number: nothing to offer.
             return
             ;;

@@ -122,10 +122,62 @@ void appendCommaField(TrivialBuffer<char>& to, std::string_view bytes) {
     *at = '"';
 }
 
+void appendCommaField(std::string& to, std::string_view bytes) {
+    if (!needsQuotes(bytes)) {
+        to += bytes;
+        return;
+    }
+    to += '"';
+    for (const char c : bytes) {
+        to += c;
+        if (c == '"')
+            to += '"';
+    }
+    to += '"';
+}
+
+bool isTable(RowLayout layout) {
+    return layout == RowLayout::Table || layout == RowLayout::CommaTable;
+}
+
+// A cell of a table's row in its layout, followed by what separates it from the next cell or,
+// after the row's last, by the row's end.
+void appendTableCell(std::string& to, RowLayout layout, std::string_view cell, bool continued) {
+    if (layout == RowLayout::CommaTable) {
+        appendCommaField(to, cell);
+        to += continued ? std::string_view(",") : std::string_view("\r\n");
+    } else {
+        to += cell;
+        to += continued ? std::string_view("\t") : std::string_view("\r\n");
+    }
+}
+
+// The source columns a table's row begins with: its file, then its line.
+void appendSourceCells(std::string& to, RowLayout layout, const RowPrefix& prefix,
+                       std::string_view file, std::int64_t line) {
+    if (prefix.fileName)
+        appendTableCell(to, layout, file, true);
+    if (prefix.lineNumber) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, line).ptr;
+        appendTableCell(to, layout, std::string_view(digits, std::size_t(end - digits)), true);
+    }
+}
+
+// The file as a table's "File" cell names it.
+std::string fileCellOf(const QString& path, RowPrefix prefix) {
+    if (prefix.dashIsStandardInput && path == QLatin1StringView("-"))
+        return std::string(StandardInputName);
+    const QByteArray bytes = path.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
 // The forms of a block of RowWriter's.
 constexpr int FinalBytes = 0;  // the output bytes themselves
 constexpr int NumberLater = 1; // rows (bytes) and per row its end and its line in the piece:
                                // their line numbers are known only at delivery
+// In a NumberLater block's line word: the row is a continued cell of a table's row.
+constexpr std::uint64_t ContinuedWord = std::uint64_t(1) << 63;
 
 // The bytes of the output file, written on a worker.
 class TextEncoder : public RowEncoder {
@@ -133,14 +185,19 @@ public:
     TextEncoder(RowLayout layout, RowPrefix prefix) : m_layout(layout), m_prefix(prefix) {}
 
     std::optional<std::string_view> plainRowEnd() const override {
-        if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber)
+        // Without source columns a table's rows are their cells, a tab after each but the last.
+        if ((m_layout == RowLayout::Lines || m_layout == RowLayout::Table) && !m_prefix.fileName &&
+            !m_prefix.lineNumber)
             return std::string_view("\r\n", 2);
         return std::nullopt;
     }
 
     void beginPiece(const QString& path, bool fromFileStart) override {
-        m_file = m_prefix.fileName ? filePrefixOf(path, m_prefix) : std::string();
+        m_file = !m_prefix.fileName  ? std::string()
+                 : isTable(m_layout) ? fileCellOf(path, m_prefix)
+                                     : filePrefixOf(path, m_prefix);
         m_numbersKnown = fromFileStart;
+        m_inRow = false;
     }
 
     void encode(const CutRow* rows, std::size_t count, EncodedRows& block) override {
@@ -151,7 +208,26 @@ public:
             for (std::size_t i = 0; i < count; ++i) {
                 appendUtf8(block.bytes, rows[i]);
                 words[2 * i] = block.bytes.size();
-                words[2 * i + 1] = std::uint64_t(rows[i].line);
+                words[2 * i + 1] =
+                    std::uint64_t(rows[i].line) | (rows[i].isContinued() ? ContinuedWord : 0);
+            }
+            return;
+        }
+        if (isTable(m_layout)) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const CutRow& cell = rows[i];
+                m_row.clear();
+                if (!m_inRow)
+                    appendSourceCells(m_row, m_layout, m_prefix, m_file, cell.line);
+                m_inRow = cell.isContinued();
+                if (cell.isUnits()) {
+                    m_wide.resize(cell.length() * CodePage::MaxOutputPerUnit);
+                    m_wide.resize(CodePage::encodeUnits(cell.units(), m_wide.data()));
+                    appendTableCell(m_row, m_layout, m_wide, m_inRow);
+                } else {
+                    appendTableCell(m_row, m_layout, cell.bytes(), m_inRow);
+                }
+                std::memcpy(block.bytes.grow(m_row.size()), m_row.data(), m_row.size());
             }
             return;
         }
@@ -217,6 +293,7 @@ private:
     RowPrefix m_prefix;
     std::string m_file;
     bool m_numbersKnown = true;
+    bool m_inRow = false; // the last cell encoded was continued
     std::string m_row;
     std::string m_wide;
 };
@@ -238,7 +315,17 @@ void RowWriter::writeOutputRow(std::string_view bytes) {
     ++m_rows;
 }
 
-void RowWriter::writeExtractedRow(std::string_view bytes, std::int64_t line) {
+void RowWriter::writeExtractedRow(std::string_view bytes, std::int64_t line, bool continued) {
+    if (isTable(m_layout)) {
+        m_prefixed.clear();
+        if (!m_inRow)
+            appendSourceCells(m_prefixed, m_layout, m_prefix, m_filePrefix, line);
+        m_inRow = continued;
+        appendTableCell(m_prefixed, m_layout, bytes, continued);
+        m_out.write(m_prefixed);
+        m_rows += continued ? 0 : 1;
+        return;
+    }
     if (!m_prefix.fileName && !m_prefix.lineNumber) {
         writeOutputRow(bytes);
         return;
@@ -251,11 +338,32 @@ void RowWriter::writeExtractedRow(std::string_view bytes, std::int64_t line) {
 
 void RowWriter::beginFile(const QString& path) {
     if (m_prefix.fileName)
-        m_filePrefix = filePrefixOf(path, m_prefix);
+        m_filePrefix =
+            isTable(m_layout) ? fileCellOf(path, m_prefix) : filePrefixOf(path, m_prefix);
+    m_inRow = false;
+}
+
+void RowWriter::writeHeader(const QStringList& cellHeaders) {
+    if (m_layout != RowLayout::CommaTable)
+        return;
+    QStringList headers;
+    if (m_prefix.fileName)
+        headers << QStringLiteral("File");
+    if (m_prefix.lineNumber)
+        headers << QStringLiteral("Line");
+    headers += cellHeaders;
+    m_prefixed.clear();
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        const QByteArray bytes = headers[i].toUtf8();
+        appendTableCell(m_prefixed, m_layout, std::string_view(bytes.constData(), bytes.size()),
+                        i + 1 < headers.size());
+    }
+    m_out.write(m_prefixed);
 }
 
 void RowWriter::appendUtf8Row(std::string_view bytes) {
-    if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber) {
+    if (m_layout == RowLayout::Lines && !m_prefix.fileName && !m_prefix.lineNumber &&
+        !rowContinued()) {
         // One copy into the buffer.
         if (char* at = m_out.tryAppend(bytes.size() + 2)) {
             copyRowBytes(at, bytes.data(), bytes.size());
@@ -265,13 +373,13 @@ void RowWriter::appendUtf8Row(std::string_view bytes) {
             return;
         }
     }
-    writeExtractedRow(bytes, sourceLine());
+    writeExtractedRow(bytes, sourceLine(), rowContinued());
 }
 
 void RowWriter::appendUtf16Row(std::u16string_view units) {
     m_scratch.resize(units.size() * CodePage::MaxOutputPerUnit);
     m_scratch.resize(CodePage::encodeUnits(units, m_scratch.data()));
-    writeExtractedRow(m_scratch, sourceLine());
+    writeExtractedRow(m_scratch, sourceLine(), rowContinued());
 }
 
 std::unique_ptr<RowEncoder> RowWriter::makeEncoder() const {
@@ -284,8 +392,10 @@ void RowWriter::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
         std::size_t begin = 0;
         for (std::uint64_t i = 0; i < block.rows; ++i) {
             const auto end = std::size_t(words[2 * i]);
+            const std::uint64_t line = words[2 * i + 1];
             writeExtractedRow(std::string_view(block.bytes.data() + begin, end - begin),
-                              lineBase + std::int64_t(words[2 * i + 1]));
+                              lineBase + std::int64_t(line & ~ContinuedWord),
+                              (line & ContinuedWord) != 0);
             begin = end;
         }
         return;

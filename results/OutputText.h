@@ -119,8 +119,8 @@ public:
     RowWriter(QIODevice& device, RowLayout layout, RowPrefix prefix = {});
 
     void writeRow(const RowStore& store, qsizetype index);
-    // The comma table's header line: each header followed by ",", then CR LF. The source columns
-    // the prefix asks for come first ("File", "Line").
+    // The comma table's header line: the headers joined by ",", then CR LF, the source columns
+    // the prefix asks for first ("File", "Line"). Nothing in any other layout.
     void writeHeader(const QStringList& cellHeaders);
     void appendUtf8Row(std::string_view bytes) override;
     void appendUtf16Row(std::u16string_view units) override;
@@ -138,8 +138,9 @@ public:
 private:
     // One row in its output form (well-formed UTF-8), without a prefix.
     void writeOutputRow(std::string_view bytes);
-    // One row of an extraction, with its prefix.
-    void writeExtractedRow(std::string_view bytes, std::int64_t line);
+    // One row of an extraction, with its prefix; in a table's layout a cell, `continued` when
+    // more cells of its row follow.
+    void writeExtractedRow(std::string_view bytes, std::int64_t line, bool continued);
 
     BufferedWriter m_out;
     RowLayout m_layout;
@@ -148,6 +149,7 @@ private:
     std::string m_scratch;
     std::string m_prefixed;
     qsizetype m_rows = 0;
+    bool m_inRow = false; // the last cell written was continued
 };
 
 // Every row of `store`, whole. False when the device failed; `errorString` then receives the

@@ -134,6 +134,8 @@ private Q_SLOTS:
                                                               10));
         writeFile(QStringLiteral("umlaut16.txt"), utf16le(QStringLiteral(u"\uFEFFw\u00FCx\n")));
         writeFile(QStringLiteral("semi.txt"), "abcde;xyz\n");
+        writeFile(QStringLiteral("people.csv"),
+                  "id,name,price\n1,\"Smith, John\",12\n2,Doe,\n,,\n");
         writeFile(QStringLiteral("quotes.txt"), "a,b;say \"hi\";c\n");
         // Line 2 is read by its decoded characters (a stray byte), line 3 gives nothing.
         writeFile(QStringLiteral("mixed.txt"), "a b\r\n\xE9 c\nx\ny z\n");
@@ -345,6 +347,20 @@ private Q_SLOTS:
             << S{QStringLiteral("Invalid procedure call or argument at line 170"),
                  QStringLiteral("Invalid procedure call or argument at line 172")}
             << 1;
+        // Tables: a row per line, its cells joined by a tab, or in the comma file's layout.
+        const auto words = [](const char* text) { return QString::fromUtf8(text).split(u' '); };
+        QTest::newRow("fields as columns")
+            << words("--delimiter comma --fields 3,2 --quoted people.csv")
+            << QByteArray("price\tname\r\n12\tSmith, John\r\n\tDoe\r\n") << S{} << 0;
+        QTest::newRow("comma table with file and line")
+            << words("-Hn --comma --delimiter comma --fields 3,2 --quoted people.csv")
+            << QByteArray("File,Line,field 3,field 2\r\npeople.csv,1,price,name\r\n"
+                          "people.csv,2,12,\"Smith, John\"\r\npeople.csv,3,,Doe\r\n")
+            << S{} << 0;
+        QTest::newRow("two position columns")
+            << words("--start-marker <td> --end-marker </td> --start-number 1 --end-number 3 "
+                     "page.html")
+            << QByteArray("Price\t<td\r\nCost\t<td\r\n\tnon\r\n") << S{} << 0;
     }
     void extraction() {
         QFETCH(QStringList, arguments);
@@ -531,12 +547,13 @@ private Q_SLOTS:
             << S{QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("plain.txt"), QStringLiteral("-o")}
             << "'-o' needs a value";
-        QTest::newRow("same option twice")
+        // A start after a whole column begins the next column.
+        QTest::newRow("second column without its end")
             << S{QStringLiteral("--start-number"), QStringLiteral("1"),
                  QStringLiteral("--end-number"),   QStringLiteral("2"),
                  QStringLiteral("--start-number"), QStringLiteral("1"),
                  QStringLiteral("plain.txt")}
-            << "'--start-number' given twice";
+            << "end of the column is missing";
         QTest::newRow("comma twice")
             << S{QStringLiteral("--comma"), QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("--comma"), QStringLiteral("plain.txt")}
@@ -551,6 +568,27 @@ private Q_SLOTS:
             << S{QStringLiteral("-Hx"), QStringLiteral("--delimiter"), QStringLiteral("space"),
                  QStringLiteral("plain.txt")}
             << "unknown option '-x'";
+        QTest::newRow("fields without a delimiter")
+            << S{QStringLiteral("--fields"),       QStringLiteral("1"),
+                 QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--end-number"),   QStringLiteral("2")}
+            << "--fields and --quoted work with --delimiter";
+        QTest::newRow("quoted without fields")
+            << S{QStringLiteral("--quoted"), QStringLiteral("--delimiter"), QStringLiteral("comma")}
+            << "--quoted needs --fields";
+        QTest::newRow("not a field list")
+            << S{QStringLiteral("--fields"), QStringLiteral("2,x"), QStringLiteral("--delimiter"),
+                 QStringLiteral("comma")}
+            << "--fields '2,x': ";
+        QTest::newRow("-Z with several columns")
+            << S{QStringLiteral("-HZ"), QStringLiteral("--fields"), QStringLiteral("1"),
+                 QStringLiteral("--delimiter"), QStringLiteral("comma")}
+            << "-Z names a row's file in one column only";
+        QTest::newRow("start twice before its end")
+            << S{QStringLiteral("--start-number"), QStringLiteral("1"),
+                 QStringLiteral("--start-number"), QStringLiteral("2"),
+                 QStringLiteral("--end-number"),   QStringLiteral("2")}
+            << "'--start-number' given twice before the other end";
         QTest::newRow("flag with a value")
             << S{QStringLiteral("--comma=yes"), QStringLiteral("--delimiter"),
                  QStringLiteral("space"), QStringLiteral("plain.txt")}
