@@ -216,9 +216,12 @@ QByteArray receivedBytes(const QStringList& paths, const QList<ExtractionSetting
     out.open(QIODevice::WriteOnly);
     RowStore store;
     const RowPrefix prefix{receiver.contains(u'H'), receiver.contains(u'n')};
+    const bool table = receiver.contains(QStringLiteral("table"));
+    const bool comma = receiver.startsWith(QStringLiteral("comma"));
     RowWriter writer(out,
-                     receiver.startsWith(QStringLiteral("comma")) ? RowLayout::CommaJoined
-                                                                  : RowLayout::Lines,
+                     table   ? (comma ? RowLayout::CommaTable : RowLayout::Table)
+                     : comma ? RowLayout::CommaJoined
+                             : RowLayout::Lines,
                      prefix);
     RowSink& sink = receiver == QStringLiteral("store") ? static_cast<RowSink&>(store) : writer;
     ExtractColumns extraction({fakes.system(), fakes.reporter, fakes.pointer},
@@ -413,8 +416,8 @@ private Q_SLOTS:
     // store's rows with their sources, whatever the cutting.
     void everyWayOfCuttingGivesTheSameBytes_data() {
         QTest::addColumn<QString>("receiver");
-        for (const char* receiver :
-             {"lines", "lines -H", "lines -n", "lines -Hn", "comma", "comma -Hn", "store"})
+        for (const char* receiver : {"lines", "lines -H", "lines -n", "lines -Hn", "comma",
+                                     "comma -Hn", "table", "table -Hn", "comma table -n", "store"})
             QTest::newRow(receiver) << QString::fromLatin1(receiver);
     }
     void everyWayOfCuttingGivesTheSameBytes() {
