@@ -7,6 +7,7 @@
 #include "extract/RowSink.h"
 #include "extract/SettingsCheck.h"
 #include "extract/SourceText.h"
+#include "extract/TableColumns.h"
 #include "support/CommandSteps.h"
 #include "support/ErrorText.h"
 #include "support/FileExists.h"
@@ -73,17 +74,26 @@ QString lineText(std::string_view bytes) {
     return CodePage::decode(bytes);
 }
 
-// The rows of the line being cut, as texts.
+// The rows of the line being cut, as texts: a table's row as its cells.
 class CollectRows : public RowSink {
 public:
-    explicit CollectRows(std::vector<QString>& rows) : m_rows(rows) {}
-    void appendUtf8Row(std::string_view bytes) override {
-        m_rows.push_back(CodePage::decode(bytes));
-    }
-    void appendUtf16Row(std::u16string_view units) override { m_rows.push_back(lineText(units)); }
+    explicit CollectRows(std::vector<QStringList>& rows) : m_rows(rows) {}
+    void appendUtf8Row(std::string_view bytes) override { keep(CodePage::decode(bytes)); }
+    void appendUtf16Row(std::u16string_view units) override { keep(lineText(units)); }
+    int widestRow() const { return m_widest; }
 
 private:
-    std::vector<QString>& m_rows;
+    void keep(QString cell) {
+        if (m_rowGoesOn)
+            m_rows.back() << std::move(cell);
+        else
+            m_rows.push_back({std::move(cell)});
+        m_rowGoesOn = rowContinued();
+        m_widest = std::max(m_widest, int(m_rows.back().size()));
+    }
+    std::vector<QStringList>& m_rows;
+    bool m_rowGoesOn = false;
+    int m_widest = 1;
 };
 
 // Failed steps the cut meets, kept rather than shown: the first becomes the line of text.
@@ -137,7 +147,9 @@ struct PreviewWindow::Contents {
         int rowCount = 0;
     };
     std::vector<Line> lines;
-    std::vector<QString> rows;
+    std::vector<QStringList> rows; // each row's cells: one, unless the settings cut a table
+    // The headers of the cells' columns, one for each cell of the widest row.
+    QStringList cellHeaders{QStringLiteral("Row(s)")};
     // The table: for each table row, its line and which of the line's rows it shows.
     std::vector<std::pair<int, int>> table;
     QString message;
@@ -169,7 +181,7 @@ public:
         return parent.isValid() ? 0 : int(m_contents.table.size());
     }
     int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : 2;
+        return parent.isValid() ? 0 : 1 + int(m_contents.cellHeaders.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -195,7 +207,8 @@ public:
             return hasRow;
         if (!hasRow)
             return {};
-        const QString& row = m_contents.rows[std::size_t(line.firstRow + rowOfLine)];
+        const QStringList& cells = m_contents.rows[std::size_t(line.firstRow + rowOfLine)];
+        const QString row = index.column() <= cells.size() ? cells[index.column() - 1] : QString();
         if (role == Qt::DisplayRole)
             return shown(row);
         if (role == WholeTextRole)
@@ -210,7 +223,8 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         if (orientation == Qt::Horizontal)
-            return section == 0 ? QStringLiteral("Line") : QStringLiteral("Row(s)");
+            return section == 0 ? QStringLiteral("Line")
+                                : m_contents.cellHeaders.value(section - 1);
         if (section < 0 || section >= int(m_contents.table.size()))
             return {};
         const auto [lineIndex, rowOfLine] = m_contents.table[std::size_t(section)];
@@ -284,7 +298,8 @@ PreviewWindow::PreviewWindow(const SettingsSource& settings, FileChoice file, QW
     m_table->setObjectName(QStringLiteral("previewTable"));
     m_table->setAccessibleName(PreviewText::TableName);
     m_table->setModel(m_model);
-    m_table->setItemDelegateForColumn(1, new RowDelegate(m_table));
+    // The line's column has no row: the delegate draws it plainly.
+    m_table->setItemDelegate(new RowDelegate(m_table));
     m_table->setWordWrap(false);
     m_table->setShowGrid(false);
     m_table->setAlternatingRowColors(false);
@@ -385,6 +400,8 @@ PreviewWindow::readAndCut(const QString& path, const ExtractionSettings& setting
         return {PreviewText::cannotRead(*readError), true};
     if (refused)
         return {*refused, true};
+    if (cutsTable(settings))
+        c.cellHeaders = cellHeaders(settings, sink.widestRow());
     if (errors.first)
         return {*errors.first, true};
     return {PreviewText::summary(qsizetype(c.rows.size()), qsizetype(c.lines.size()), stop), false};

@@ -50,7 +50,8 @@ public:
     bool updatePending() const { return m_settle.isActive(); }
 
     // What it shows: the file, the line of text, and the table of lines (column 0, each line's
-    // number in the vertical header) beside their rows (column 1; a line of several rows takes
+    // number in the vertical header) beside their rows (column 1, or a column per cell when the
+    // settings cut a table, headed as the results list heads them; a line of several rows takes
     // one table row for each, its own text in the first).
     QString fileText() const;
     QString messageText() const;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
+#include "tests/testsupport/FakeRunInputs.h"
 #include "tests/ui/WindowRig.h"
 #include "ui/PreviewWindow.h"
 #include "ui/SettingsPanel.h"
@@ -9,7 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(ExtractionSettings)
+
+using namespace Qt::StringLiterals;
 
 // The preview window, opened from the main window over fakes: what it shows for each method and
 // for settings the run would refuse, and how it follows changes.
@@ -173,6 +179,61 @@ private Q_SLOTS:
         QCOMPARE(rig.boxes.texts(), QStringList());
         QCOMPARE(window.results().store().size(), 0);
         QCOMPARE(rig.store.writes.size(), stored);
+    }
+
+    // A table's rows show a column per cell, headed by what each column cuts.
+    void showsATableOfCells_data() {
+        QTest::addColumn<ExtractionSettings>("settings");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QStringList>("lines");
+        ExtractionSettings fields;
+        fields.method = ExtractionMethod::ByDelimiter;
+        fields.delimiter = DelimiterChoice::Comma;
+        fields.fieldSplit = FieldSplit::FieldsAsColumns;
+        fields.keepFields = QStringLiteral("3,1");
+        QTest::newRow("fields as columns")
+            << fields << QStringList{u"Line"_s, u"field 3"_s, u"field 1"_s}
+            << QStringList{u"1: ef|ab"_s, u"4: b|a"_s};
+        ExtractionSettings marker;
+        marker.method = ExtractionMethod::ByPosition;
+        marker.startRule = marker.endRule = EndpointRule::Marker;
+        marker.startMarker = u"<td>"_s;
+        marker.endMarker = u"</td>"_s;
+        ExtractionSettings two = fields;
+        two.keepFields = QStringLiteral("2");
+        ExtractionSettings set = marker;
+        set.columns = {marker, two};
+        QTest::newRow("two columns")
+            << set << QStringList{u"Line"_s, u"between <td> and </td>"_s, u"field 2"_s}
+            << QStringList{u"1: |cd"_s, u"2: Price|"_s};
+    }
+    void showsATableOfCells() {
+        QFETCH(ExtractionSettings, settings);
+        QFETCH(QStringList, headers);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"small.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(SmallFile) == SmallFile.size());
+        file.close();
+        FixedSettings source;
+        source.settings = settings;
+        PreviewWindow preview(source, [path] { return std::optional<QString>(path); });
+        preview.updateNow();
+        const QAbstractItemModel& model = *preview.rowsModel();
+        QStringList shownHeaders, shown;
+        for (int c = 0; c < model.columnCount(); ++c)
+            shownHeaders << model.headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            if (!model.index(r, 1).data(Qt::UserRole + 1).toBool())
+                continue;
+            QStringList cells;
+            for (int c = 1; c < model.columnCount(); ++c)
+                cells << model.index(r, c).data(Qt::UserRole + 2).toString();
+            shown << model.headerData(r, Qt::Vertical).toString() + u": "_s + cells.join(u'|');
+        }
+        QCOMPARE(shownHeaders, headers);
+        QCOMPARE(shown, lines);
     }
 
     // Settings changes and another highlighted file show after the pause, Ctrl+P brings it up,
