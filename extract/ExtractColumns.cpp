@@ -4,7 +4,9 @@
 #include "extract/CutAhead.h"
 #include "extract/LineExtraction.h"
 #include "extract/RowSink.h"
+#include "extract/SettingsCheck.h"
 #include "extract/Steps.h"
+#include "extract/TableColumns.h"
 #include "platform/EventQueue.h"
 #include "platform/MessageBoxService.h"
 #include "platform/WindowPointer.h"
@@ -145,12 +147,19 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
         busy();
 
         const ExtractionSettings settings = m_settings.snapshot();
-        if (settings.method == ExtractionMethod::ByPosition) {
-            const PositionCheck check = checkPositionSettings(settings);
-            if (check.conversionError)
-                run.fail(Step::CompareStartWithEnd, *check.conversionError);
-            if (check.warning) {
-                services.messages.warn(*check.warning);
+        // Each column of a table is checked as the one column is.
+        for (const ExtractionSettings& column : tableColumns(settings)) {
+            std::optional<QString> warning;
+            if (column.method == ExtractionMethod::ByPosition) {
+                const PositionCheck check = checkPositionSettings(column);
+                if (check.conversionError)
+                    run.fail(Step::CompareStartWithEnd, *check.conversionError);
+                warning = check.warning;
+            } else {
+                warning = keepFieldsProblem(column);
+            }
+            if (warning) {
+                services.messages.warn(*warning);
                 idle();
                 return RunOutcome::EndedByWarning;
             }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "extract/SettingsCheck.h"
 
+#include "extract/TableColumns.h"
 #include "extract/WholeNumber.h"
 #include "support/ErrorText.h"
 
@@ -52,12 +53,39 @@ PositionCheck checkPositionSettings(const ExtractionSettings& s) {
     return {};
 }
 
-std::optional<QString> snapshotProblem(const ExtractionSettings& s) {
+std::optional<QString> keepFieldsProblem(const ExtractionSettings& column) {
+    if (column.method != ExtractionMethod::ByDelimiter ||
+        column.fieldSplit != FieldSplit::FieldsAsColumns)
+        return std::nullopt;
+    QString reason;
+    if (parseFieldList(column.keepFields, &reason))
+        return std::nullopt;
+    return SnapshotText::NotAFieldList + QLatin1Char(' ') + reason;
+}
+
+namespace {
+
+std::optional<QString> columnProblem(const ExtractionSettings& s);
+
+} // namespace
+
+std::optional<QString> snapshotProblem(const ExtractionSettings& settings) {
+    const std::vector<ExtractionSettings> columns = tableColumns(settings);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (const auto problem = columnProblem(columns[c]))
+            return columns.size() == 1 ? *problem
+                                       : QStringLiteral("Column %1: %2").arg(c + 1).arg(*problem);
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<QString> columnProblem(const ExtractionSettings& s) {
     switch (s.method) {
     case ExtractionMethod::NoMethod:
         return SnapshotText::NoMethod;
     case ExtractionMethod::ByDelimiter:
-        return std::nullopt; // every separator cuts, even an empty one
+        return keepFieldsProblem(s); // every separator cuts, even an empty one
     case ExtractionMethod::ByPosition:
         break;
     }
@@ -86,3 +114,5 @@ std::optional<QString> snapshotProblem(const ExtractionSettings& s) {
         return SnapshotText::NegativeEnd;
     return std::nullopt;
 }
+
+} // namespace

@@ -16,10 +16,15 @@ struct PositionCheck {
 };
 PositionCheck checkPositionSettings(const ExtractionSettings& settings);
 
+// Why a delimiter column's "Keep fields" is no list of fields, or nothing when it is one (or the
+// column keeps no fields as columns).
+std::optional<QString> keepFieldsProblem(const ExtractionSettings& column);
+
 // Why a snapshot cannot cut as the user means it, in one line for the user, or nothing when it
 // can: the run's warning, a number that does not convert, a start before the first character, a
 // negative length, a method or an end left unchosen. Where the run would warn, this names the
-// same fault; a number that does not convert is named before the warning it leads to.
+// same fault; a number that does not convert is named before the warning it leads to. Of a table,
+// the first column's problem, named by its number.
 std::optional<QString> snapshotProblem(const ExtractionSettings& settings);
 
 // The run's own messages.
@@ -43,6 +48,7 @@ inline const QString NoEndRule =
     QStringLiteral("Choose a number or characters for the end position.");
 inline const QString StartBelowOne = QStringLiteral("The start position must be 1 or more.");
 inline const QString NegativeEnd = QStringLiteral("The end position must not be negative.");
+inline const QString NotAFieldList = QStringLiteral("Keep fields:");
 // "The start position “x” is not a number." and the like, for the position named.
 QString notANumber(const QString& which, const QString& text);
 QString outOfRange(const QString& which, const QString& text);

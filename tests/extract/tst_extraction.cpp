@@ -369,6 +369,13 @@ private Q_SLOTS:
         QTest::newRow("end number too large")
             << position(QStringLiteral("N1"), QStringLiteral("N3000000000"))
             << RunText::EndBeforeStart << QStringList{QStringLiteral("Overflow@152")};
+        QTest::newRow("a table's second column")
+            << table({position(QStringLiteral("N1"), QStringLiteral("N2")),
+                      position(QStringLiteral("M"), QStringLiteral("N5"))})
+            << RunText::ForgotStartCharacters << QStringList{};
+        QTest::newRow("fields that are no list")
+            << fields(DelimiterChoice::Comma, QStringLiteral("2,x"))
+            << u"Keep fields: \u201Cx\u201D is not a field number."_s << QStringList{};
     }
 
     void warnings() {
