@@ -534,6 +534,16 @@ std::vector<std::vector<Command>> commandsFor(const QString& path, const std::st
                    {"mawk field per row after line 1",
                     mawk + "-F, 'NR>1{for(i=1;i<=NF;i++) print $i}'" + file}},
                   "  other tessaly-extract", " --delimiter comma"));
+    // A table: three fields of each line side by side.
+    groups.push_back(withOther(
+        {{"tessaly-extract fields 1,3,5", tool + " --delimiter comma --fields 1,3,5" + file},
+         {"mawk print $1 \\t $3 \\t $5", mawk + "-F, '{print $1 \"\\t\" $3 \"\\t\" $5}'" + file,
+          true},
+         {"tessaly-extract fields 1,3,5 --quoted",
+          tool + " --delimiter comma --fields 1,3,5 --quoted" + file},
+         {"tessaly-extract two marker columns",
+          tool + " --start-marker , --end-marker , --start-number 1 --end-number 8" + file}},
+        "  other tessaly-extract", " --delimiter comma --fields 1,3,5"));
     return groups;
 }
 

@@ -777,18 +777,17 @@ public:
     // Cuts `line` at `separator` as far as field `most` (0: every field).
     void cut(View<Unit> line, View<Unit> separator, bool quoted, std::int64_t most) {
         m_line = line;
-        m_fields.clear();
+        m_count = 0;
         m_unquoted.clear();
-        // As when each field becomes a row, a line without the separator has no fields.
-        if (!separator.empty() &&
-            (separator.size() == 1 ? line.find(separator[0]) : line.find(separator)) ==
-                View<Unit>::npos)
+        // As when each field becomes a row, a line without the separator has no fields. Unquoted,
+        // the first field's end tells; a quoted field may hide it.
+        if (quoted && !separator.empty() && find(line, separator, 0) == View<Unit>::npos)
             return;
         if (quoted)
             m_unquoted.reserve(line.size()); // a field unquoted is never longer: no view moves
         std::size_t start = 0;
         for (;;) {
-            if (most != 0 && std::int64_t(m_fields.size()) == most)
+            if (most != 0 && std::int64_t(m_count) == most)
                 return;
             if (quoted) {
                 std::size_t at = start;
@@ -801,19 +800,19 @@ public:
                     continue;
                 }
             }
-            const std::size_t end = separator.empty()       ? View<Unit>::npos
-                                    : separator.size() == 1 ? line.find(separator[0], start)
-                                                            : line.find(separator, start);
+            const std::size_t end =
+                separator.empty() ? View<Unit>::npos : find(line, separator, start);
             if (end == View<Unit>::npos) {
-                m_fields.push_back({line.data() + start, line.size() - start, false});
+                if (m_count != 0 || quoted || separator.empty())
+                    push({line.data() + start, line.size() - start, false});
                 return;
             }
-            m_fields.push_back({line.data() + start, end - start, false});
+            push({line.data() + start, end - start, false});
             start = end + separator.size();
         }
     }
 
-    std::int64_t count() const { return std::int64_t(m_fields.size()); }
+    std::int64_t count() const { return std::int64_t(m_count); }
     // Field `n` (from 1), trimmed; empty when the line has fewer.
     View<Unit> field(std::int64_t n) const {
         if (n < 1 || n > count())
@@ -862,12 +861,33 @@ private:
         while (!rest.empty() && rest.back() == Unit(' '))
             rest.remove_suffix(1);
         m_unquoted.append(rest);
-        m_fields.push_back({nullptr, m_unquoted.size() - offset, true, offset});
+        push({nullptr, m_unquoted.size() - offset, true, offset});
         return end == View<Unit>::npos ? View<Unit>::npos : end + separator.size();
+    }
+
+    // Fields are mostly short: a few bytes looked at here cost less than a call to the library's
+    // search, which takes over for a long one.
+    [[gnu::always_inline]] static std::size_t find(View<Unit> line, View<Unit> separator,
+                                                   std::size_t from) {
+        if (separator.size() != 1)
+            return line.find(separator, from);
+        const Unit c = separator[0];
+        const std::size_t near = std::min(line.size(), from + 16);
+        for (std::size_t at = from; at < near; ++at)
+            if (line[at] == c)
+                return at;
+        return near == line.size() ? View<Unit>::npos : line.find(c, near);
+    }
+    // Fields are kept in room that only grows: a line costs no allocation.
+    [[gnu::always_inline]] void push(const Field& field) {
+        if (m_count == m_fields.size()) [[unlikely]]
+            m_fields.resize(std::max<std::size_t>(16, 2 * m_fields.size()));
+        m_fields[m_count++] = field;
     }
 
     View<Unit> m_line;
     std::vector<Field> m_fields;
+    std::size_t m_count = 0;
     std::basic_string<Unit> m_unquoted;
 };
 
@@ -955,14 +975,14 @@ private:
     }
 
     template <class Unit> void cut(View<Unit> line, bool firstOfFile) {
-        m_cells.clear();
+        m_cellCount = 0;
         bool filled = false;
         const View<Unit> fieldsLine = firstOfFile ? withoutMark(line) : line;
         for (const auto& column : m_columns) {
             if (column->position) {
                 column->cell.clear();
                 (*column->position)(line, firstOfFile);
-                m_cells.push_back({column->cell.text, column->cell.length, column->cell.units});
+                pushCell({column->cell.text, column->cell.length, column->cell.units});
                 filled |= column->cell.length != 0;
                 continue;
             }
@@ -978,16 +998,16 @@ private:
                 const std::int64_t last = range.last == 0 ? fields.count() : range.last;
                 for (std::int64_t n = range.first; n <= last; ++n) {
                     const View<Unit> text = fields.field(n);
-                    m_cells.push_back({text.data(), text.size(), sizeof(Unit) == 2});
+                    pushCell({text.data(), text.size(), sizeof(Unit) == 2});
                     filled |= !text.empty();
                 }
             }
         }
         if (!filled)
             return;
-        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        for (std::size_t i = 0; i < m_cellCount; ++i) {
             const Cell& cell = m_cells[i];
-            const bool continued = i + 1 < m_cells.size();
+            const bool continued = i + 1 < m_cellCount;
             if (cell.units)
                 m_rows.addCell(
                     std::u16string_view(static_cast<const char16_t*>(cell.text), cell.length),
@@ -1007,7 +1027,14 @@ private:
 
     RowCollector& m_rows;
     std::vector<std::unique_ptr<Column>> m_columns;
-    std::vector<Cell> m_cells;
+    [[gnu::always_inline]] void pushCell(const Cell& cell) {
+        if (m_cellCount == m_cells.size()) [[unlikely]]
+            m_cells.resize(std::max<std::size_t>(16, 2 * m_cells.size()));
+        m_cells[m_cellCount++] = cell;
+    }
+
+    std::vector<Cell> m_cells; // room that only grows; the line's cells are the first m_cellCount
+    std::size_t m_cellCount = 0;
     std::u16string m_wide;
     bool m_decodeAll = false;
 };
