@@ -14,6 +14,8 @@
 #include <climits>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList rowsOf(const ResultsModel& model) {
@@ -35,6 +37,28 @@ void appendRows(RowSink& sink, const QStringList& rows) {
         const std::string bytes = row.toStdString();
         sink.appendUtf8Row(bytes);
     }
+}
+
+// Rows of cells from one file, each on the line of its place in the list.
+void appendCells(RowSink& sink, const QList<QStringList>& rows) {
+    sink.beginFile(QStringLiteral("/d/a.txt"));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        sink.setSourceLine(r + 1);
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            sink.setRowContinued(c + 1 < rows[r].size());
+            const std::string bytes = rows[r][c].toStdString();
+            sink.appendUtf8Row(bytes);
+        }
+    }
+    sink.setRowContinued(false);
+}
+
+ExtractionSettings fieldsAsColumns() {
+    ExtractionSettings s;
+    s.method = ExtractionMethod::ByDelimiter;
+    s.delimiter = DelimiterChoice::Comma;
+    s.fieldSplit = FieldSplit::FieldsAsColumns;
+    return s;
 }
 
 // The events a real double-click delivers: press, release, press, double-click, release.
@@ -273,6 +297,62 @@ private Q_SLOTS:
         QCOMPARE(view.rowHeight(0), rowHeight);
         QVERIFY(view.verticalHeader()->isHidden()); // no row numbers
         QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+
+    // The list's columns: the source columns asked for, then a column per cell of the widest
+    // row; a row with fewer cells leaves the rest empty.
+    void columnsShowTheSourceAndTheCells_data() {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<QStringList>>("shown");
+        const QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
+        QTest::newRow("one column as ever") << false << false << false << QList<QStringList>{{a}}
+                                            << QStringList{u"Results"_s} << QList<QStringList>{{a}};
+        QTest::newRow("three cells, a row of one")
+            << false << false << true << QList<QStringList>{{a, b, c}, {a}}
+            << QStringList{u"field 1"_s, u"field 2"_s, u"field 3"_s}
+            << QList<QStringList>{{a, b, c}, {a, {}, {}}};
+        QTest::newRow("file and line first")
+            << true << true << true << QList<QStringList>{{a, b}}
+            << QStringList{u"File"_s, u"Line"_s, u"field 1"_s, u"field 2"_s}
+            << QList<QStringList>{{u"/d/a.txt"_s, u"1"_s, a, b}};
+        QTest::newRow("the line beside one column")
+            << false << true << false << QList<QStringList>{{a}, {b}}
+            << QStringList{u"Line"_s, u"Results"_s} << QList<QStringList>{{u"1"_s, a}, {u"2"_s, b}};
+    }
+    void columnsShowTheSourceAndTheCells() {
+        QFETCH(bool, file);
+        QFETCH(bool, line);
+        QFETCH(bool, table);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, headers);
+        QFETCH(QList<QStringList>, shown);
+        ResultsModel model;
+        ResultsListView view(model);
+        model.setColumns({file, line, table ? fieldsAsColumns() : ExtractionSettings()});
+        appendCells(model, rows);
+        model.flush();
+
+        QStringList heads;
+        for (int c = 0; c < model.columnCount(); ++c)
+            heads << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(heads, headers);
+        QCOMPARE(view.header()->count(), headers.size());
+        QCOMPARE(model.rowCount(), shown.size());
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(r, c).data().toString();
+            QCOMPARE(cells, shown[r]);
+            // One check box per row, at its start.
+            QCOMPARE(model.index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            if (model.columnCount() > 1)
+                QVERIFY(!model.index(r, 1).data(Qt::CheckStateRole).isValid());
+        }
+        QCOMPARE(model.rowsReceived(), std::uint64_t(rows.size()));
     }
 
     void presentation() {
