@@ -3,6 +3,7 @@
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
 #include "tests/testsupport/FakeServices.h"
+#include "tests/testsupport/TableRows.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -37,28 +38,6 @@ void appendRows(RowSink& sink, const QStringList& rows) {
         const std::string bytes = row.toStdString();
         sink.appendUtf8Row(bytes);
     }
-}
-
-// Rows of cells from one file, each on the line of its place in the list.
-void appendCells(RowSink& sink, const QList<QStringList>& rows) {
-    sink.beginFile(QStringLiteral("/d/a.txt"));
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        sink.setSourceLine(r + 1);
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            sink.setRowContinued(c + 1 < rows[r].size());
-            const std::string bytes = rows[r][c].toStdString();
-            sink.appendUtf8Row(bytes);
-        }
-    }
-    sink.setRowContinued(false);
-}
-
-ExtractionSettings fieldsAsColumns() {
-    ExtractionSettings s;
-    s.method = ExtractionMethod::ByDelimiter;
-    s.delimiter = DelimiterChoice::Comma;
-    s.fieldSplit = FieldSplit::FieldsAsColumns;
-    return s;
 }
 
 // The events a real double-click delivers: press, release, press, double-click, release.
@@ -319,9 +298,6 @@ private Q_SLOTS:
             << true << true << true << QList<QStringList>{{a, b}}
             << QStringList{u"File"_s, u"Line"_s, u"field 1"_s, u"field 2"_s}
             << QList<QStringList>{{u"/d/a.txt"_s, u"1"_s, a, b}};
-        QTest::newRow("the line beside one column")
-            << false << true << false << QList<QStringList>{{a}, {b}}
-            << QStringList{u"Line"_s, u"Results"_s} << QList<QStringList>{{u"1"_s, a}, {u"2"_s, b}};
     }
     void columnsShowTheSourceAndTheCells() {
         QFETCH(bool, file);

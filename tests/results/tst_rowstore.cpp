@@ -2,6 +2,7 @@
 #include "results/RowStore.h"
 
 #include "extract/RowEncoder.h"
+#include "tests/testsupport/TableRows.h"
 
 #include <QTest>
 
@@ -47,20 +48,16 @@ struct StoreBlocks : BlockOwner {
     EncodedRows current;
 };
 
-// Each row's cells, its line its place in the list.
+// Rows of cells as a run delivers them: one by one, or in blocks encoded on a worker and handed
+// over as they fill (after every cell, when split).
 void fillCells(RowStore& store, const QList<QStringList>& rows, Door door) {
     if (door == Door::OneByOne) {
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            store.setSourceLine(r + 1);
-            for (qsizetype c = 0; c < rows[r].size(); ++c) {
-                store.setRowContinued(c + 1 < rows[r].size());
-                store.appendUtf16Row(unitsOf(rows[r][c]));
-            }
-        }
+        appendCells(store, rows);
         return;
     }
     const auto encoder = store.makeEncoder();
-    encoder->beginPiece(QStringLiteral("f"), true);
+    store.beginFile(QStringLiteral("/d/a.txt"));
+    encoder->beginPiece(QStringLiteral("/d/a.txt"), true);
     StoreBlocks blocks(store);
     RowCollector collector(*encoder, blocks);
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -335,7 +332,7 @@ private Q_SLOTS:
             QCOMPARE(store.cellText(r, rows[r].size()), QString()); // past the last cell
             QCOMPARE(store.text(r), rows[r].join(u'\t'));
             QCOMPARE(store.textLength(r), rows[r].join(u'\t').size());
-            QCOMPARE(store.source(r).has_value(), false);
+            QCOMPARE(store.source(r)->line, r + 1);
         }
         // Removal keeps the rest whole.
         store.remove(0);

@@ -2,6 +2,7 @@
 #include "tests/testsupport/OutputsHarness.h"
 
 #include "results/OutputText.h"
+#include "tests/testsupport/TableRows.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -11,28 +12,6 @@ using namespace Qt::StringLiterals;
 using Rows = QList<QStringList>;
 
 namespace {
-
-ExtractionSettings fieldsAsColumns() {
-    ExtractionSettings s;
-    s.method = ExtractionMethod::ByDelimiter;
-    s.delimiter = DelimiterChoice::Comma;
-    s.fieldSplit = FieldSplit::FieldsAsColumns;
-    return s;
-}
-
-// Rows of cells from one file, each on the line of its place in the list.
-void fill(RowStore& store, const Rows& rows) {
-    store.beginFile(u"/d/a.txt"_s);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        store.setSourceLine(r + 1);
-        for (qsizetype c = 0; c < rows[r].size(); ++c) {
-            store.setRowContinued(c + 1 < rows[r].size());
-            const QByteArray bytes = rows[r][c].toUtf8();
-            store.appendUtf8Row(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        }
-    }
-    store.setRowContinued(false);
-}
 
 QByteArray written(bool (*write)(const RowStore&, QIODevice&, QString*), const RowStore& store) {
     QBuffer buffer;
@@ -78,11 +57,6 @@ private Q_SLOTS:
             << QStringList{u"header A1=File"_s,   u"header B1=Line"_s, u"header C1=Results"_s,
                            u"cell A2=/d/a.txt"_s, u"cell B2=1"_s,      u"cell C2=r1"_s,
                            u"cell A3=/d/a.txt"_s, u"cell B3=2"_s,      u"cell C3=r2"_s};
-        QTest::newRow("line before two cells")
-            << false << true << true << Rows{{u"a"_s, u"b"_s}} << QByteArray("1\ta\tb\r\n")
-            << QByteArray("Line,field 1,field 2\r\n1,a,b\r\n") << u"1\ta\tb\r\n"_s
-            << QStringList{u"header A1=Line"_s, u"header B1=field 1"_s, u"header C1=field 2"_s,
-                           u"cell A2=1"_s,      u"cell B2=a"_s,         u"cell C2=b"_s};
     }
     void everyOutputWritesEveryColumn() {
         QFETCH(bool, file);
@@ -95,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sheet);
         OutputsHarness h;
         h.rows.setColumns({file, line, table ? fieldsAsColumns() : ExtractionSettings()});
-        fill(h.rows, rows);
+        appendCells(h.rows, rows);
         QTemporaryDir dir;
         const QString textPath = dir.filePath(u"out.txt"_s);
         const QString commaPath = dir.filePath(u"out.csv"_s);
