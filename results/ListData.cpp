@@ -35,10 +35,18 @@ qsizetype RowStoreList::indexOf(qsizetype row) const {
     return row - 1;
 }
 
-QString RowStoreList::headerText(int column) const {
-    if (column != 1)
+int RowStoreList::columnCount() const {
+    return m_store.columnCount();
+}
+
+int RowStoreList::columnOf(int column) const {
+    if (column < 1 || column > m_store.columnCount())
         outOfBounds();
-    return ResultsHeader;
+    return column - 1;
+}
+
+QString RowStoreList::headerText(int column) const {
+    return m_store.columnHeader(columnOf(column));
 }
 
 qsizetype RowStoreList::rowCount() const {
@@ -46,12 +54,15 @@ qsizetype RowStoreList::rowCount() const {
 }
 
 QString RowStoreList::rowText(qsizetype row) const {
-    return m_store.text(indexOf(row));
+    const qsizetype index = indexOf(row);
+    return m_store.columnText(index, 0);
 }
 
-QString RowStoreList::subItemText(qsizetype row, int) const {
-    indexOf(row);
-    outOfBounds(); // the results list has no sub-items
+QString RowStoreList::subItemText(qsizetype row, int subItem) const {
+    const qsizetype index = indexOf(row);
+    if (subItem < 1)
+        outOfBounds();
+    return m_store.columnText(index, columnOf(subItem + 1));
 }
 
 bool RowStoreList::isChecked(qsizetype row) const {
@@ -60,14 +71,11 @@ bool RowStoreList::isChecked(qsizetype row) const {
 
 qsizetype RowStoreList::cellLength(qsizetype row, int column) const {
     const qsizetype index = indexOf(row);
-    if (column != 1)
-        outOfBounds();
-    return m_store.textLength(index);
+    return m_store.columnLength(index, columnOf(column));
 }
 
-std::string_view RowStoreList::cellBytes(qsizetype row, int column, QByteArray&) const {
+std::string_view RowStoreList::cellBytes(qsizetype row, int column, QByteArray& scratch) const {
     const qsizetype index = indexOf(row);
-    if (column != 1)
-        outOfBounds();
-    return m_store.bytes(index); // kept in their output form already
+    // A cell's bytes are kept in their output form already.
+    return m_store.columnBytes(index, columnOf(column), scratch);
 }

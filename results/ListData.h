@@ -29,14 +29,17 @@ public:
     // The cell's text in the bytes a text file holds it in (extract/CodePage.h), made in `scratch`
     // unless the list keeps them so already. The view lives until the next call.
     virtual std::string_view cellBytes(qsizetype row, int column, QByteArray& scratch) const;
+    // Whether a comma-delimited file's header line has a comma after its last header too.
+    virtual bool commaAfterLastHeader() const { return true; }
 };
 
-// The results list as a ListData: one column "Results" over the store's rows.
+// The results list as a ListData: the store's columns over its rows (one column "Results" unless
+// a table or the rows' sources are shown).
 class RowStoreList final : public ListData {
 public:
     explicit RowStoreList(const RowStore& store) : m_store(store) {}
 
-    int columnCount() const override { return 1; }
+    int columnCount() const override;
     QString headerText(int column) const override;
     qsizetype rowCount() const override;
     QString rowText(qsizetype row) const override;
@@ -44,9 +47,13 @@ public:
     bool isChecked(qsizetype row) const override;
     qsizetype cellLength(qsizetype row, int column) const override;
     std::string_view cellBytes(qsizetype row, int column, QByteArray& scratch) const override;
+    // The header line of a table's comma file is the one a table streamed from a run gets.
+    bool commaAfterLastHeader() const override { return false; }
 
 private:
     qsizetype indexOf(qsizetype row) const;
+    // The store's 0-based column of a 1-based one.
+    int columnOf(int column) const;
 
     const RowStore& m_store;
 };

@@ -407,8 +407,42 @@ void RowWriter::appendBlock(const EncodedRows& block, std::int64_t lineBase) {
     m_rows += qsizetype(block.rows);
 }
 
+namespace {
+
+bool isCommaLayout(RowLayout layout) {
+    return layout == RowLayout::CommaJoined || layout == RowLayout::CommaTable;
+}
+
+} // namespace
+
 void RowWriter::writeRow(const RowStore& store, qsizetype index) {
-    writeOutputRow(store.bytes(index));
+    const int columns = store.columnCount();
+    if (columns == 1) {
+        writeOutputRow(store.bytes(index));
+        return;
+    }
+    const bool comma = isCommaLayout(m_layout);
+    for (int c = 0; c < columns; ++c) {
+        if (c != 0)
+            m_out.write(comma ? ',' : '\t');
+        const std::string_view bytes = store.columnBytes(index, c, m_columnScratch);
+        if (comma)
+            writeCommaField(m_out, bytes);
+        else
+            m_out.write(bytes);
+    }
+    m_out.write(std::string_view("\r\n", 2));
+    ++m_rows;
+}
+
+void RowWriter::writeColumnHeaders(const RowStore& store) {
+    for (int c = 0, columns = store.columnCount(); c < columns; ++c) {
+        if (c != 0)
+            m_out.write(',');
+        const QByteArray header = CodePage::encode(store.columnHeader(c));
+        writeCommaField(m_out, std::string_view(header.constData(), std::size_t(header.size())));
+    }
+    m_out.write(std::string_view("\r\n", 2));
 }
 
 bool RowWriter::finish() {
@@ -419,6 +453,8 @@ namespace {
 
 bool writeAll(const RowStore& store, QIODevice& device, RowLayout layout, QString* errorString) {
     RowWriter writer(device, layout);
+    if (isCommaLayout(layout) && store.columnCount() > 1)
+        writer.writeColumnHeaders(store);
     for (qsizetype i = 0, n = store.size(); i < n && !writer.hasFailed(); ++i)
         writer.writeRow(store, i);
     const bool ok = writer.finish();

@@ -118,7 +118,13 @@ class RowWriter : public RowSink {
 public:
     RowWriter(QIODevice& device, RowLayout layout, RowPrefix prefix = {});
 
+    // A row of the results list. When the list has several columns (see RowStore::columnCount)
+    // the row is a line of its own: its columns joined by a TAB, or in a comma layout by ","
+    // (each a comma field), then CR LF.
     void writeRow(const RowStore& store, qsizetype index);
+    // The header line of a comma file of the list's several columns: its headers joined by ",",
+    // then CR LF.
+    void writeColumnHeaders(const RowStore& store);
     // The comma table's header line: the headers joined by ",", then CR LF, the source columns
     // the prefix asks for first ("File", "Line"). Nothing in any other layout.
     void writeHeader(const QStringList& cellHeaders);
@@ -149,11 +155,13 @@ private:
     std::string m_scratch;
     std::string m_prefixed;
     qsizetype m_rows = 0;
-    bool m_inRow = false; // the last cell written was continued
+    bool m_inRow = false;       // the last cell written was continued
+    QByteArray m_columnScratch; // a row's File or Line
 };
 
-// Every row of `store`, whole. False when the device failed; `errorString` then receives the
-// device's description of the failure.
+// Every row of `store`, whole; a list of several columns as a table, the comma file's after a
+// header line (see RowWriter::writeRow and writeColumnHeaders). False when the device failed;
+// `errorString` then receives the device's description of the failure.
 bool writeResultsText(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
 bool writeCommaJoined(const RowStore& store, QIODevice& device, QString* errorString = nullptr);
 

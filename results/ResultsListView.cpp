@@ -21,7 +21,6 @@
 
 namespace {
 
-const QString ColumnHeader = QStringLiteral("Results");
 const QString ListToolTip = QStringLiteral(
     "Double-click item to remove it. Move bar to right and out of window to reveal full names.");
 
@@ -42,7 +41,8 @@ QString ResultsText::sourceTip(const RowStore::Source& source) {
 
 struct ResultsModel::Impl {
     RowStore store;
-    int shown = 0; // rows the view has been told about: always the first `shown` of the store
+    int shown = 0;   // rows the view has been told about: always the first `shown` of the store
+    int columns = 1; // the columns the view has been told about
     int limit = INT_MAX;
     bool flushPending = false;
     std::uint64_t received = 0; // rows ever appended
@@ -66,15 +66,18 @@ const RowStore& ResultsModel::store() const {
 
 void ResultsModel::appendUtf8Row(std::string_view bytes) {
     m_impl->store.setSourceLine(sourceLine());
+    m_impl->store.setRowContinued(rowContinued());
     m_impl->store.appendUtf8Row(bytes);
-    ++m_impl->received;
+    // A table's row counts once, at its last cell.
+    m_impl->received += rowContinued() ? 0 : 1;
     scheduleFlush();
 }
 
 void ResultsModel::appendUtf16Row(std::u16string_view units) {
     m_impl->store.setSourceLine(sourceLine());
+    m_impl->store.setRowContinued(rowContinued());
     m_impl->store.appendUtf16Row(units);
-    ++m_impl->received;
+    m_impl->received += rowContinued() ? 0 : 1;
     scheduleFlush();
 }
 
@@ -117,6 +120,13 @@ void ResultsModel::scheduleFlush() {
 
 void ResultsModel::flush() {
     m_impl->flushPending = false;
+    // Rows wider than any before bring their columns with them.
+    const int columns = m_impl->store.columnCount();
+    if (columns > m_impl->columns) {
+        beginInsertColumns({}, m_impl->columns, columns - 1);
+        m_impl->columns = columns;
+        endInsertColumns();
+    }
     const int all = m_impl->viewRows();
     if (all > m_impl->shown) {
         beginInsertRows({}, m_impl->shown, all - 1);
@@ -154,6 +164,7 @@ void ResultsModel::checksChanged() {
 
 void ResultsModel::rowsRemoved() {
     beginResetModel();
+    m_impl->columns = m_impl->store.columnCount();
     m_impl->shown = m_impl->viewRows();
     m_impl->flushPending = false; // what waited is shown now
     endResetModel();
@@ -188,6 +199,7 @@ void ResultsModel::clearRows() {
     beginResetModel();
     m_impl->store.clear();
     m_impl->shown = 0;
+    m_impl->columns = m_impl->store.columnCount();
     endResetModel();
 }
 
@@ -205,11 +217,12 @@ void ResultsModel::setColumns(const ResultColumns& columns) {
         return;
     beginResetModel();
     store().setColumns(columns);
+    m_impl->columns = store().columnCount();
     endResetModel();
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 1;
+    return parent.isValid() ? 0 : m_impl->columns;
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
@@ -218,8 +231,11 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return m_impl->store.text(index.row());
+        return m_impl->store.columnText(index.row(), index.column());
     case Qt::CheckStateRole:
+        // One check box per row, in its first column.
+        if (index.column() != 0)
+            return {};
         return int(m_impl->store.isChecked(index.row()) ? Qt::Checked : Qt::Unchecked);
     case Qt::ToolTipRole:
         // Where the row was found, above the list's own tip.
@@ -232,7 +248,7 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::CheckStateRole ||
+    if (role != Qt::CheckStateRole || index.column() != 0 ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     m_impl->store.setChecked(index.row(), value.toInt() == Qt::Checked);
@@ -243,13 +259,14 @@ bool ResultsModel::setData(const QModelIndex& index, const QVariant& value, int 
 Qt::ItemFlags ResultsModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-           Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags all = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return index.column() == 0 ? all | Qt::ItemIsUserCheckable : all;
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return ColumnHeader;
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_impl->columns)
+        return m_impl->store.columnHeader(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -398,17 +415,35 @@ void ResultsListView::copySelectedRows() {
     // Joined as "Copy Results To Clipboard" joins its rows; the rows' bytes are their text in
     // UTF-8 already, so the whole is decoded once.
     const RowStore& store = m_model.store();
+    const int columns = store.columnCount();
+    const auto eachRow = [&](auto work) {
+        for (const RowRange& range : ranges)
+            for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i)
+                work(i);
+    };
     ClipboardLines lines;
-    qsizetype size = 0;
-    for (const RowRange& range : ranges)
-        for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i)
-            size += qsizetype(store.bytes(i).size()) + 2;
-    lines.reserve(size);
-    for (const RowRange& range : ranges) {
-        for (qsizetype i = range.first; i <= range.last && i < store.size(); ++i) {
+    if (columns == 1) {
+        qsizetype size = 0;
+        eachRow([&](qsizetype i) { size += qsizetype(store.bytes(i).size()) + 2; });
+        lines.reserve(size);
+        eachRow([&](qsizetype i) {
             lines.addCell(store.bytes(i), 0, 0);
             lines.endLine();
-        }
+        });
+    } else {
+        // Each column padded to its longest cell among the rows copied.
+        std::vector<qsizetype> widths(std::size_t(columns), 0);
+        eachRow([&](qsizetype i) {
+            for (int c = 0; c < columns; ++c)
+                widths[std::size_t(c)] = std::max(widths[std::size_t(c)], store.columnLength(i, c));
+        });
+        QByteArray scratch;
+        eachRow([&](qsizetype i) {
+            for (int c = 0; c < columns; ++c)
+                lines.addCell(store.columnBytes(i, c, scratch), store.columnLength(i, c),
+                              widths[std::size_t(c)]);
+            lines.endLine();
+        });
     }
     const QString text = lines.text();
     m_clipboard->clear();

@@ -26,7 +26,8 @@ enum class ResultsAction {
 };
 inline constexpr std::size_t ResultsActionCount = 6;
 
-// The results list's model: a view over a RowStore, one column "Results", a check box per row.
+// The results list's model: a view over a RowStore, its columns the store's (one column "Results"
+// unless a table or the rows' sources are shown), a check box per row in the first.
 // Appended rows reach the view in batches, the next time the event loop runs, so an extraction
 // can append millions of rows without the view paying per row.
 class ResultsModel : public QAbstractTableModel, public RowSink {
@@ -111,7 +112,8 @@ public:
     void removeSelectedRows();
     void invertSelectedChecks();
     // The selected rows to the clipboard, joined as "Copy Results To Clipboard" joins its rows:
-    // each without its trailing spaces, followed by CR LF.
+    // several columns padded and joined by TABs, each line without its trailing spaces, followed
+    // by CR LF.
     void copySelectedRows();
     // The context menu's entries, in their order.
     QAction* action(ResultsAction which) const { return m_actions[std::size_t(which)]; }

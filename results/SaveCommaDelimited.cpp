@@ -80,9 +80,11 @@ void WriteCommaDelimited(const ListData& list, const QString& path, MessageBoxSe
 
     const int headerColumns = list.columnCount();
     if (headerColumns > 1) {
+        const bool commaAfterLast = list.commaAfterLastHeader();
         for (int c = 1; c <= headerColumns; ++c) {
             out.text(list.headerText(c));
-            out.bytes(Comma);
+            if (c != headerColumns || commaAfterLast)
+                out.bytes(Comma);
         }
         out.bytes(LineEnd);
     }

@@ -3,6 +3,7 @@
 #include "results/ResultsListView.h"
 #include "support/CommandSteps.h"
 #include "tests/testsupport/FakeServices.h"
+#include "tests/testsupport/TableRows.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -13,6 +14,8 @@
 
 #include <climits>
 #include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -273,6 +276,59 @@ private Q_SLOTS:
         QCOMPARE(view.rowHeight(0), rowHeight);
         QVERIFY(view.verticalHeader()->isHidden()); // no row numbers
         QCOMPARE(view.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+
+    // The list's columns: the source columns asked for, then a column per cell of the widest
+    // row; a row with fewer cells leaves the rest empty.
+    void columnsShowTheSourceAndTheCells_data() {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QList<QStringList>>("shown");
+        const QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c");
+        QTest::newRow("one column as ever") << false << false << false << QList<QStringList>{{a}}
+                                            << QStringList{u"Results"_s} << QList<QStringList>{{a}};
+        QTest::newRow("three cells, a row of one")
+            << false << false << true << QList<QStringList>{{a, b, c}, {a}}
+            << QStringList{u"field 1"_s, u"field 2"_s, u"field 3"_s}
+            << QList<QStringList>{{a, b, c}, {a, {}, {}}};
+        QTest::newRow("file and line first")
+            << true << true << true << QList<QStringList>{{a, b}}
+            << QStringList{u"File"_s, u"Line"_s, u"field 1"_s, u"field 2"_s}
+            << QList<QStringList>{{u"/d/a.txt"_s, u"1"_s, a, b}};
+    }
+    void columnsShowTheSourceAndTheCells() {
+        QFETCH(bool, file);
+        QFETCH(bool, line);
+        QFETCH(bool, table);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, headers);
+        QFETCH(QList<QStringList>, shown);
+        ResultsModel model;
+        ResultsListView view(model);
+        model.setColumns({file, line, table ? fieldsAsColumns() : ExtractionSettings()});
+        appendCells(model, rows);
+        model.flush();
+
+        QStringList heads;
+        for (int c = 0; c < model.columnCount(); ++c)
+            heads << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(heads, headers);
+        QCOMPARE(view.header()->count(), headers.size());
+        QCOMPARE(model.rowCount(), shown.size());
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c)
+                cells << model.index(r, c).data().toString();
+            QCOMPARE(cells, shown[r]);
+            // One check box per row, at its start.
+            QCOMPARE(model.index(r, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            if (model.columnCount() > 1)
+                QVERIFY(!model.index(r, 1).data(Qt::CheckStateRole).isValid());
+        }
+        QCOMPARE(model.rowsReceived(), std::uint64_t(rows.size()));
     }
 
     void presentation() {

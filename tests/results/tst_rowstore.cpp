@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "results/RowStore.h"
 
+#include "extract/RowEncoder.h"
+#include "tests/testsupport/TableRows.h"
+
 #include <QTest>
 
 #include <cstdint>
@@ -31,7 +34,50 @@ QByteArray bytesOf(const RowStore& store, qsizetype index) {
     return QByteArray(store.bytes(index).data(), qsizetype(store.bytes(index).size()));
 }
 
+enum class Door { OneByOne, Blocks, BlocksSplitInRows };
+
+// Blocks handed to the store the moment the collector or the test lets go of them.
+struct StoreBlocks : BlockOwner {
+    explicit StoreBlocks(RowStore& to) : store(to) {}
+    EncodedRows& block() override { return current; }
+    void blockFull() override {
+        store.appendBlock(current, 0);
+        current.clear();
+    }
+    RowStore& store;
+    EncodedRows current;
+};
+
+// Rows of cells as a run delivers them: one by one, or in blocks encoded on a worker and handed
+// over as they fill (after every cell, when split).
+void fillCells(RowStore& store, const QList<QStringList>& rows, Door door) {
+    if (door == Door::OneByOne) {
+        appendCells(store, rows);
+        return;
+    }
+    const auto encoder = store.makeEncoder();
+    store.beginFile(QStringLiteral("/d/a.txt"));
+    encoder->beginPiece(QStringLiteral("/d/a.txt"), true);
+    StoreBlocks blocks(store);
+    RowCollector collector(*encoder, blocks);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        collector.setLine(r + 1);
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            collector.addCell(unitsOf(rows[r][c]), c + 1 < rows[r].size());
+            if (door == Door::BlocksSplitInRows) {
+                collector.settle();
+                blocks.blockFull();
+                collector.blockChanged();
+            }
+        }
+    }
+    collector.settle();
+    blocks.blockFull();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Door)
 
 class TestRowStore : public QObject {
     Q_OBJECT
@@ -245,6 +291,52 @@ private Q_SLOTS:
         store.beginFile(QString());
         store.appendUtf8Row("after the run");
         QCOMPARE(source(1), QStringLiteral("none"));
+    }
+
+    // A table's row is one row of the store, however its cells arrive.
+    void aTablesRowKeepsItsCellsTogether_data() {
+        QTest::addColumn<Door>("door");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QList<QByteArray>>("bytes");
+        QTest::addColumn<qsizetype>("widest");
+        const QList<QStringList> table{{QStringLiteral("a"), QStringLiteral(u"\u00e9"), {}},
+                                       {QStringLiteral("one")},
+                                       {QStringLiteral("x"), QStringLiteral("yz")}};
+        const QList<QByteArray> stored{QByteArray("a\xFF\xC3\xA9\xFF"), QByteArray("one"),
+                                       QByteArray("x\xFFyz")};
+        for (const auto& [door, name] :
+             {std::pair{Door::OneByOne, "one by one"}, std::pair{Door::Blocks, "blocks"},
+              std::pair{Door::BlocksSplitInRows, "split blocks"}}) {
+            QTest::addRow("%s: three rows", name) << door << table << stored << qsizetype(3);
+            QTest::addRow("%s: rows of one cell as today", name)
+                << door << QList<QStringList>{{QStringLiteral("p")}, {QString()}}
+                << QList<QByteArray>{QByteArray("p"), QByteArray()} << qsizetype(1);
+        }
+    }
+    void aTablesRowKeepsItsCellsTogether() {
+        QFETCH(Door, door);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QList<QByteArray>, bytes);
+        QFETCH(qsizetype, widest);
+        RowStore store;
+        fillCells(store, rows, door);
+        QCOMPARE(store.size(), rows.size());
+        QCOMPARE(store.widestRow(), widest);
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QCOMPARE(bytesOf(store, r), bytes[r]);
+            QCOMPARE(store.cellCount(r), rows[r].size());
+            for (qsizetype c = 0; c < rows[r].size(); ++c) {
+                QCOMPARE(store.cellText(r, c), rows[r][c]);
+                QCOMPARE(store.cellLength(r, c), rows[r][c].size());
+            }
+            QCOMPARE(store.cellText(r, rows[r].size()), QString()); // past the last cell
+            QCOMPARE(store.text(r), rows[r].join(u'\t'));
+            QCOMPARE(store.textLength(r), rows[r].join(u'\t').size());
+            QCOMPARE(store.source(r)->line, r + 1);
+        }
+        // Removal keeps the rest whole.
+        store.remove(0);
+        QCOMPARE(store.text(store.size() - 1), rows.last().join(u'\t'));
     }
 
     void manyRowsCostLittleBeyondTheirText_data() {
