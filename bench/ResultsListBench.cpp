@@ -4,8 +4,10 @@
 // copying, removing many rows at once) and clearing. Each row carries the file and line it came
 // from. Not a test: figures to read.
 //
-//   tessaly-results-bench [ROWS [BATCH]]   (default 10000000 rows; runs on the offscreen platform)
+//   tessaly-results-bench [ROWS [BATCH [CELLS]]]   (default 10000000 rows of one cell; runs on
+//                                                  the offscreen platform)
 //
+// With CELLS above 1 each row is a table's row of that many cells, as "Keep fields" gives them.
 // With BATCH the view is flushed and painted every BATCH rows, as during a long extraction that
 // lets the window update; without it all rows arrive in one flush.
 
@@ -52,11 +54,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const qsizetype rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 10000000;
     const qsizetype batch = argc > 2 ? QByteArray(argv[2]).toLongLong() : 0;
+    const int cells = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 1;
 
     ResultsModel model;
     ResultsListView view(model);
     view.setColumnWidthTwips(7000);
     view.resize(520, 105); // the list's size on the window at 96 dots per inch
+    if (cells > 1) {
+        ExtractionSettings table;
+        table.method = ExtractionMethod::ByDelimiter;
+        table.delimiter = DelimiterChoice::Comma;
+        table.fieldSplit = FieldSplit::FieldsAsColumns;
+        table.keepFields = QStringLiteral("1-%1").arg(cells);
+        model.setColumns({false, false, table});
+    }
     view.show();
     QCoreApplication::processEvents();
     const double baseMb = residentMb();
@@ -75,6 +86,7 @@ int main(int argc, char** argv) {
         text = std::to_string(i % 97); // about ten characters: "42-1234567"
         text += '-';
         text += std::to_string(i);
+        model.setRowContinued(cells > 1);
         if (i % 100 == 99) { // a few rows from UTF-16 input
             wide.assign(text.begin(), text.end());
             wide += u" \u00e9t\u00e9";
@@ -84,11 +96,21 @@ int main(int argc, char** argv) {
             model.appendUtf8Row(text);
             textBytes += qsizetype(text.size());
         }
+        // The further cells of a table's row: short words, as fields are.
+        for (int c = 1; c < cells; ++c) {
+            static const std::string_view words[] = {"ok", "2026-03-14", "widget", "19.99"};
+            const std::string_view cell = words[std::size_t(i + c) % 4];
+            model.setRowContinued(c + 1 < cells);
+            model.appendUtf8Row(cell);
+            textBytes += qsizetype(cell.size());
+        }
+        model.setRowContinued(false);
         if (batch > 0 && (i + 1) % batch == 0)
             paintNow(view); // runs the flush, then paints
     }
     const double appendMs = ms(timer);
-    std::printf("rows                      %lld\n", static_cast<long long>(rows));
+    std::printf("rows                      %lld of %d cells\n", static_cast<long long>(rows),
+                cells);
     std::printf("append                    %.0f ms (%.1f ns/row)\n", appendMs,
                 appendMs * 1e6 / double(rows));
     std::printf("store bytes               %.1f MB (%.1f bytes/row beyond the text)\n",

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -293,6 +294,10 @@ ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
     // The header is a caption with a divider; a click on it selects nothing.
     columns->setSectionsClickable(false);
     columns->setHighlightSections(false);
+    // A header still asks the selection whether its neighbours' columns are selected as it
+    // paints a section, and for a column of the whole list that is a question to every row. It
+    // shows no selection, so it gets one of its own that never holds any.
+    columns->setSelectionModel(new QItemSelectionModel(&model, columns));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
