@@ -131,25 +131,21 @@ void SheetFiller::place(int step, int row, int column, Text&& text, bool header)
     });
 }
 
-// A column gets a header when its cell in list row 1 is filled; headers take the sheet's
-// columns from the first on, without gaps.
+// Each list column has its sheet column. The one column of the results gets its header when its
+// cell in list row 1 is filled; of several columns each gets its header, so that every cell
+// below stands under the header that names it.
 void SheetFiller::writeHeaders() {
-    int i = 1;
-    m_run.step(Step::FirstSheetColumn, [&] { i = 1; });
     int columns = 0;
+    m_run.step(Step::FirstSheetColumn, [] {});
     m_run.step(Step::CountColumns, [&] { columns = m_list.columnCount(); });
     for (int c = 1; c <= columns; ++c) {
         m_services.events.yield();
         const auto header = [&] { return m_list.headerText(c); };
         if (c == 1) {
-            if (filled(Step::FirstRowTextFilled, [&] { return m_list.rowText(1); })) {
-                place(Step::HeaderOfFirstColumn, 1, i, header, true);
-                ++i;
-            }
-        } else if (filled(Step::FirstRowSubItemFilled,
-                          [&] { return m_list.subItemText(1, c - 1); })) {
-            place(Step::HeaderOfLaterColumn, 1, i, header, true);
-            ++i;
+            if (columns > 1 || filled(Step::FirstRowTextFilled, [&] { return m_list.rowText(1); }))
+                place(Step::HeaderOfFirstColumn, 1, c, header, true);
+        } else {
+            place(Step::HeaderOfLaterColumn, 1, c, header, true);
         }
     }
 }
@@ -178,25 +174,22 @@ void SheetFiller::writeRows() {
     }
 }
 
-// The row's filled cells from the sheet's first column on, without gaps.
+// The row's filled cells, each in its column's sheet column: an empty cell leaves its sheet cell
+// empty rather than moving the next one under the wrong header. Cells go in as texts, which a
+// spreadsheet never reads as formulas, so they keep every character.
 void SheetFiller::writeRow(qsizetype r, int sheetRow) {
-    int i = 1;
     int cells = 0;
     m_run.step(Step::CountCells, [&] { cells = m_list.columnCount(); });
     for (int c = 1; c <= cells; ++c) {
         m_services.events.yield();
         if (c == 1) {
             const auto text = [&] { return m_list.rowText(r); };
-            if (filled(Step::RowTextFilled, text)) {
-                place(Step::RowText, sheetRow, i, text, false);
-                ++i;
-            }
-        } else if (filled(Step::SubItemFilled, [&] { return m_list.subItemText(r, c - 1); })) {
-            // Later columns lose every "=", so that nothing there reads as a formula.
-            place(
-                Step::SubItem, sheetRow, i,
-                [&] { return m_list.subItemText(r, c - 1).remove(QLatin1Char('=')); }, false);
-            ++i;
+            if (filled(Step::RowTextFilled, text))
+                place(Step::RowText, sheetRow, c, text, false);
+        } else {
+            const auto text = [&] { return m_list.subItemText(r, c - 1); };
+            if (filled(Step::SubItemFilled, text))
+                place(Step::SubItem, sheetRow, c, text, false);
         }
     }
 }

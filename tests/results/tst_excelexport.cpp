@@ -64,25 +64,24 @@ private Q_SLOTS:
         QVERIFY(h.boxes.shown.isEmpty());
     }
 
-    void severalColumnsPackFilledCellsLeftAndDropEqualsSigns() {
+    // Each cell stays under its column's header, an empty one leaving its sheet cell empty, and
+    // keeps every character: cells go in as texts, never read as formulas.
+    void severalColumnsKeepTheirSheetColumnsAndEveryCharacter() {
         TableList list({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
-        list.add({QStringLiteral("1"), QStringLiteral(""),
-                  QStringLiteral("=3")}); // row 1 decides the headers: B has none
-        list.add({QStringLiteral(""), QStringLiteral("y"),
-                  QStringLiteral("a=b=c")}); // empty cells take no column
+        list.add({QStringLiteral("1"), QStringLiteral(""), QStringLiteral("=3")});
+        list.add({QStringLiteral(""), QStringLiteral("y"), QStringLiteral("a=b=c")});
         list.add({QStringLiteral("skipped"), QStringLiteral("z")},
                  false); // unchecked: row 4 stays empty
-        list.add({QStringLiteral("=x"), QStringLiteral("="),
-                  QStringLiteral("w")}); // "=" alone becomes an empty text
+        list.add({QStringLiteral("=x"), QStringLiteral("="), QStringLiteral("w")});
         OutputsHarness h;
 
         ExportWorkbook(h.services(), QStringLiteral("PushButton5_Click"), list).start();
 
-        const QStringList cells{QStringLiteral("header A1=A"), QStringLiteral("header B1=C"),
-                                QStringLiteral("cell A2=1"),   QStringLiteral("cell B2=3"),
-                                QStringLiteral("cell A3=y"),   QStringLiteral("cell B3=abc"),
-                                QStringLiteral("cell A5==x"),  QStringLiteral("cell B5="),
-                                QStringLiteral("cell C5=w")};
+        const QStringList cells{QStringLiteral("header A1=A"),   QStringLiteral("header B1=B"),
+                                QStringLiteral("header C1=C"),   QStringLiteral("cell A2=1"),
+                                QStringLiteral("cell C2==3"),    QStringLiteral("cell B3=y"),
+                                QStringLiteral("cell C3=a=b=c"), QStringLiteral("cell A5==x"),
+                                QStringLiteral("cell B5=="),     QStringLiteral("cell C5=w")};
         QCOMPARE(h.spreadsheet.calls, Opening + cells + Closing);
         // Once per column for the headers, once per row, once per cell of a checked row.
         QCOMPARE(h.events.yields, 3 + 4 + 3 * 3);

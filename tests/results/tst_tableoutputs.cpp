@@ -47,7 +47,7 @@ private Q_SLOTS:
             << QByteArray("field 1,field 2,field 3\r\n\"x,y\",\"say \"\"hi\"\"\",=\r\np,,\r\n")
             << u"x,y\tsay \"hi\"\t=\r\np  \t        \t\r\n"_s
             << QStringList{u"header A1=field 1"_s, u"header B1=field 2"_s,  u"header C1=field 3"_s,
-                           u"cell A2=x,y"_s,       u"cell B2=say \"hi\""_s, u"cell C2="_s,
+                           u"cell A2=x,y"_s,       u"cell B2=say \"hi\""_s, u"cell C2=="_s,
                            u"cell A3=p"_s};
         QTest::newRow("file and line before one column")
             << true << true << false << Rows{{u"r1"_s}, {u"r2"_s}}
