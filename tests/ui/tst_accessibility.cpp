@@ -122,14 +122,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.fileList().setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 22; ++i) {
+        for (int i = 0; i < 26; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited.join(u' '),
                  QStringLiteral("ListView1 PushButton1 PushButton4 PushButton3 PushButton11 "
                                 "Option5 Option1 Text1 Text2 Option3 Text3 Text4 CharacterSet "
-                                "SkipLines PushButton7 "
+                                "SkipLines PushButton7 ColumnSet AddAsColumn FileColumn LineColumn "
                                 "ListView2 PushButton6 PushButton2 PushButton5 PushButton8 "
                                 "PushButton9 PushButton10 ListView1"));
     }
