@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -28,7 +29,21 @@ class ColumnList : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
+    // A label wider than the row is shortened with an ellipsis, so that some of the next column
+    // still shows; the whole label is the item's tip.
+    void fit(QListWidgetItem* item) const {
+        const int room = viewport()->width() - 2 * spacing() - 2;
+        const int wanted = fontMetrics().horizontalAdvance(item->text()) + 8;
+        item->setSizeHint(QSize(std::max(1, std::min(wanted, room)), fontMetrics().height() + 4));
+        item->setToolTip(item->text());
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QListWidget::resizeEvent(event);
+        for (int i = 0; i < count(); ++i)
+            fit(item(i));
+    }
     void mousePressEvent(QMouseEvent* event) override {
         const QModelIndex at = indexAt(event->position().toPoint());
         if (event->button() == Qt::LeftButton &&
@@ -150,7 +165,7 @@ std::optional<int> ColumnSetStrip::edited() const {
 void ColumnSetStrip::append(const ExtractionSettings& column) {
     m_columns.push_back(column);
     auto* item = new QListWidgetItem(itemText(int(m_columns.size()) - 1, column), m_list);
-    item->setToolTip(item->text());
+    static_cast<ColumnList*>(m_list)->fit(item);
     m_list->scrollToItem(item);
     enableButtons();
     store();
@@ -162,7 +177,7 @@ void ColumnSetStrip::updateEdited(const ExtractionSettings& column) {
         return;
     m_columns[std::size_t(*at)] = column;
     m_list->item(*at)->setText(itemText(*at, column));
-    m_list->item(*at)->setToolTip(m_list->item(*at)->text());
+    static_cast<ColumnList*>(m_list)->fit(m_list->item(*at));
     store();
 }
 
@@ -200,7 +215,7 @@ void ColumnSetStrip::showColumns() {
     m_list->clear();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         auto* item = new QListWidgetItem(itemText(int(i), m_columns[i]), m_list);
-        item->setToolTip(item->text());
+        static_cast<ColumnList*>(m_list)->fit(item);
     }
     if (selected && *selected < m_list->count())
         m_list->setCurrentRow(*selected);
