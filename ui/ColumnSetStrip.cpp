@@ -110,8 +110,12 @@ ColumnSetStrip::ColumnSetStrip(QWidget* parent, SettingsStore& store)
     m_remove = makeButton(QStringLiteral("Remove Column"), QStringLiteral("Remove Column"));
     m_left = makeButton(QStringLiteral("◀"), QStringLiteral("Move Column Left"));
     m_right = makeButton(QStringLiteral("▶"), QStringLiteral("Move Column Right"));
-    m_left->setToolTip(m_left->accessibleName());
-    m_right->setToolTip(m_right->accessibleName());
+    // The arrows are signs in the text, not pictures: the colour emoji font would draw them as
+    // coloured tiles.
+    for (QPushButton* arrow : {m_left, m_right}) {
+        arrow->setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+        arrow->setToolTip(arrow->accessibleName());
+    }
     m_file = new QCheckBox(QStringLiteral("File"), this);
     m_file->setObjectName(SettingsKeys::FileColumn.key());
     m_file->setToolTip(QStringLiteral("Each row's file as a leading column"));
