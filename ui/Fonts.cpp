@@ -48,3 +48,7 @@ void useEmojiInEveryWindow() {
     font.setPointSizeF(QApplication::font().pointSizeF());
     QApplication::setFont(withEmoji(font));
 }
+
+QFont settingsFont() {
+    return withEmoji(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+}

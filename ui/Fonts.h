@@ -18,3 +18,6 @@ QString colourEmojiFamily();
 // prompts, the preview): the window's family with the colour emoji font after it, when there is
 // one.
 void useEmojiInEveryWindow();
+
+// The settings controls' font (the frames, their buttons and boxes, the column set's row).
+QFont settingsFont();

@@ -20,6 +20,7 @@
 #include "support/Maker.h"
 #include "support/ShowHelp.h"
 #include "ui/CenterOnScreen.h"
+#include "ui/ColumnSetStrip.h"
 #include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/PointerImage.h"
@@ -144,7 +145,8 @@ constexpr std::size_t indexOf(WindowButton which) {
 }
 
 const QRect FileListPlace(120, 120, 7800, 1875);
-const QRect ResultsListPlace(8040, 2820, 7800, 1575);
+const QRect ColumnSetPlace(8040, 2820, 7800, 375);
+const QRect ResultsListPlace(8040, 3240, 7800, 1155);
 
 QFont windowFont() {
     return withEmoji(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
@@ -227,6 +229,11 @@ MainWindow::MainWindow(const SystemServices& services, QString programFolder, QW
             m_preview->scheduleUpdate();
     };
     connect(m_settingsPanel, &SettingsPanel::settingsChanged, this, follow);
+    connect(m_columnSet, &ColumnSetStrip::changed, this, follow);
+    // The results' columns follow the settings, the set and the source choices.
+    connect(m_settingsPanel, &SettingsPanel::settingsChanged, this,
+            &MainWindow::updateResultColumns);
+    connect(m_columnSet, &ColumnSetStrip::changed, this, &MainWindow::updateResultColumns);
     connect(m_fileList, &FileListView::highlightChanged, this, follow);
     connect(m_fileList->openFolderAction(), &QAction::triggered, this,
             [this] { m_openFolder->start(); });
@@ -264,6 +271,9 @@ void MainWindow::createControls() {
     m_settingsPanel = new SettingsPanel(this, m_system.settings, m_system.messages);
 
     makeButton(ExtractButton);
+    m_columnSet = new ColumnSetStrip(this, m_system.settings);
+    Twips::place(m_columnSet, ColumnSetPlace);
+    m_settingsPanel->attachColumnSet(m_columnSet);
     m_resultsModel = new ResultsModel(this);
     m_resultsList = new ResultsListView(*m_resultsModel, this);
     m_resultsList->setObjectName(QStringLiteral("ListView2"));
@@ -289,6 +299,11 @@ void MainWindow::createControls() {
     new FocusRing(this);
     for (Frame frame : AllFrames)
         watchHover(m_settingsPanel->frame(frame), HoverRule::Default);
+}
+
+void MainWindow::updateResultColumns() {
+    m_resultsModel->setColumns(
+        {m_columnSet->fileColumn(), m_columnSet->lineColumn(), m_settingsPanel->snapshot()});
 }
 
 QPushButton* MainWindow::button(WindowButton which) const {

@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 
+class ColumnSetStrip;
 class FileDrop;
 class FileListView;
 class PreviewWindow;
@@ -79,6 +80,7 @@ public:
     FileListView& fileList() { return *m_fileList; }
     ResultsModel& results() { return *m_resultsModel; }
     SettingsPanel& settingsPanel() { return *m_settingsPanel; }
+    ColumnSetStrip& columnSet() { return *m_columnSet; }
     Splash& splash() { return *m_splash; }
     QPushButton* button(WindowButton which) const;
 
@@ -103,6 +105,8 @@ private:
     void loadHandPointer();
     void OpenSiteByChance();
     void createListColumns();
+    // The results list's columns for the present settings and source choices.
+    void updateResultColumns();
     // The remembered size and place, brought onto a screen; false when there is none.
     bool restorePlace();
     // Shows the window, maximised when it was so when last remembered.
@@ -135,6 +139,7 @@ private:
     ResultsModel* m_resultsModel = nullptr;
     ResultsListView* m_resultsList = nullptr;
     SettingsPanel* m_settingsPanel = nullptr;
+    ColumnSetStrip* m_columnSet = nullptr;
     std::array<QPushButton*, WindowButtonCount> m_buttons{};
     // The results as the outputs read them.
     std::unique_ptr<RowStoreList> m_resultsData;

@@ -94,6 +94,20 @@ inline constexpr Key WindowMaximized{"WindowMaximized", "False"};
 // a character set's name as the "Character set" list offers it.
 inline constexpr Key CharacterSet{"CharacterSet", "Automatic"};
 
+// By delimiter: what becomes of a line's fields, "Rows" (each field a row) or "Columns" (each
+// line a row, its fields as columns); the fields kept as columns, in cut's list syntax (empty:
+// every field); and whether fields in double quotes are kept whole.
+inline constexpr Key FieldSplit{"FieldSplit", "Rows"};
+inline constexpr Key KeepFields{"KeepFields", ""};
+inline constexpr Key Quoted{"Quoted", "False"};
+
+// The column set, as a JSON array of one object per column (ui/ColumnSetText.h); empty or
+// damaged: no set, the controls describe the one column. And whether the results show the file
+// and the line of each row as leading columns.
+inline constexpr Key ColumnSet{"ColumnSet", ""};
+inline constexpr Key FileColumn{"FileColumn", "False"};
+inline constexpr Key LineColumn{"LineColumn", "False"};
+
 // Every key above.
 inline QStringList all() {
     QStringList keys;
@@ -102,7 +116,8 @@ inline QStringList all() {
     for (const TextBoxKey& text : TextBoxKeys)
         keys << text.key.key();
     for (const Key* key : {&ShowAgain, &Extension, &AddFilesFolder, &SaveFolder, &WindowPlace,
-                           &WindowMaximized, &SkipLines, &CharacterSet})
+                           &WindowMaximized, &SkipLines, &CharacterSet, &FieldSplit, &KeepFields,
+                           &Quoted, &ColumnSet, &FileColumn, &LineColumn})
         keys << key->key();
     return keys;
 }

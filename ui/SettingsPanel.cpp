@@ -2,9 +2,11 @@
 #include "ui/SettingsPanel.h"
 
 #include "extract/CharacterSet.h"
+#include "extract/TableColumns.h"
 #include "extract/WholeNumber.h"
 #include "platform/MessageBoxService.h"
 #include "platform/SettingsStore.h"
+#include "ui/ColumnSetStrip.h"
 #include "ui/Fonts.h"
 #include "ui/SettingsControlsState.h"
 #include "ui/SettingsKeys.h"
@@ -13,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -63,6 +66,11 @@ void useEtchedFrame(QGroupBox* frame) {
 }
 
 const QString NotNumericMessage = QStringLiteral("Must be numeric entry.");
+
+// The choices of the split, in the order of FieldSplit, with the words they are stored as.
+const QString SplitChoices[] = {QStringLiteral("each field becomes a row"),
+                                QStringLiteral("each line becomes a row, its fields as columns")};
+const QString SplitWords[] = {QStringLiteral("Rows"), QStringLiteral("Columns")};
 
 // A single-line box that tells when the focus leaves it for another control of the program.
 // Focus that goes to another window (a message box, another program) or to a popup menu
@@ -161,10 +169,6 @@ void whiten(QWidget* widget) {
     widget->setAutoFillBackground(true);
 }
 
-QFont settingsFont() {
-    return withEmoji(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
-}
-
 } // namespace
 
 struct SettingsPanel::Impl {
@@ -179,7 +183,14 @@ struct SettingsPanel::Impl {
     std::array<QButtonGroup*, OptionGroupCount> groups{};
     QSpinBox* skipLines = nullptr;
     QComboBox* characterSet = nullptr;
+    QComboBox* fieldSplit = nullptr;
+    QPointer<CheckedLineEdit> keepFields;
+    QCheckBox* quoted = nullptr;
+    QPointer<ColumnSetStrip> columnSet;
     bool checking = false;
+    // Set while a column of the set comes into the controls: their changes on the way are no
+    // edits of it.
+    bool applying = false;
 
     QRadioButton*& option(OptionButton button) { return options[indexOf(button)]; }
     QPointer<CheckedLineEdit>& text(TextBox box) { return texts[indexOf(box)]; }
@@ -192,6 +203,7 @@ struct SettingsPanel::Impl {
     void createDelimiterSettings(QWidget* window);
     void createSkipLines(QWidget* window);
     void createCharacterSet(QWidget* window);
+    void createSplitSettings();
     void fitCaptions();
     void groupButtons(QObject* owner);
     void tabToCheckedChoice(OptionGroup group);
@@ -201,6 +213,11 @@ struct SettingsPanel::Impl {
     void selectionStep(OptionButton button);
     void textStep(TextBox box);
     void numericCheck(TextBox box);
+    void fieldListCheck();
+    void enableSplitSettings();
+    // The controls' one column: the method and its parameters, nothing of the whole run.
+    ExtractionSettings controlsColumn() const;
+    void applyColumn(const ExtractionSettings& column);
     void select(OptionButton button);
     void clear(OptionButton button);
 };
@@ -311,6 +328,49 @@ void SettingsPanel::Impl::createCharacterSet(QWidget* window) {
     characterSet->setAccessibleName(QStringLiteral("Character set"));
     characterSet->view()->setAccessibleName(QStringLiteral("Character sets"));
     label->setBuddy(characterSet);
+}
+
+// What becomes of the fields stands beside the delimiters it splits at, in the delimiter frame.
+void SettingsPanel::Impl::createSplitSettings() {
+    QWidget* delimiters = frame(Frame::Delimiter);
+    fieldSplit = new QComboBox(delimiters);
+    fieldSplit->setObjectName(SettingsKeys::FieldSplit.key());
+    Twips::place(fieldSplit, {1950, 270, 2985, 345});
+    fieldSplit->setFont(settingsFont());
+    for (const QString& choice : SplitChoices) {
+        fieldSplit->addItem(choice);
+        fieldSplit->setItemData(fieldSplit->count() - 1, choice, Qt::ToolTipRole);
+    }
+    fieldSplit->setToolTip(fieldSplit->currentText());
+    fieldSplit->setAccessibleName(QStringLiteral("Split into columns"));
+    fieldSplit->view()->setAccessibleName(QStringLiteral("Split choices"));
+    // The box is narrower than the longer choice: its list shows every choice whole.
+    int widest = 0;
+    for (const QString& choice : SplitChoices)
+        widest = std::max(widest, fieldSplit->fontMetrics().horizontalAdvance(choice));
+    fieldSplit->view()->setMinimumWidth(widest + 4 * fieldSplit->fontMetrics().averageCharWidth());
+
+    auto* label = new QLabel(QStringLiteral("Keep fields:"), delimiters);
+    Twips::place(label, {1950, 690, 1000, 255});
+    label->setFont(settingsFont());
+    whiten(label);
+    keepFields = new CheckedLineEdit(delimiters);
+    keepFields->setObjectName(SettingsKeys::KeepFields.key());
+    Twips::place(keepFields, {2980, 640, 1955, 345});
+    keepFields->setFont(settingsFont());
+    keepFields->setMaxLength(std::numeric_limits<int>::max());
+    keepFields->setAccessibleName(QStringLiteral("Keep fields"));
+    keepFields->setToolTip(QStringLiteral("Fields as cut lists them: 3,1 or 2-4 or 5-; empty: "
+                                          "every field"));
+    label->setBuddy(keepFields);
+
+    quoted = new QCheckBox(QStringLiteral("fields in double quotes\nare kept whole"), delimiters);
+    quoted->setObjectName(SettingsKeys::Quoted.key());
+    Twips::place(quoted, {1950, 1040, 2985, 520});
+    quoted->setFont(settingsFont());
+    quoted->setAccessibleName(QStringLiteral("fields in double quotes are kept whole"));
+    whiten(quoted);
+    enableSplitSettings();
 }
 
 // Widths up to the next control: the text boxes, the frames' right edges.
@@ -431,6 +491,91 @@ void SettingsPanel::Impl::numericCheck(TextBox box) {
     checking = false;
 }
 
+void SettingsPanel::Impl::fieldListCheck() {
+    if (checking)
+        return;
+    QPointer<CheckedLineEdit> edit = keepFields;
+    QString reason;
+    if (parseFieldList(edit->text(), &reason))
+        return;
+    checking = true;
+    boxes.warn(reason);
+    if (edit) {
+        if (!edit->isActiveWindow())
+            edit->activateWindow();
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
+    checking = false;
+}
+
+// Only a line split into columns keeps some of its fields or reads their quotes.
+void SettingsPanel::Impl::enableSplitSettings() {
+    const bool asColumns = fieldSplit->currentIndex() == int(FieldSplit::FieldsAsColumns);
+    keepFields->setEnabled(asColumns);
+    quoted->setEnabled(asColumns);
+}
+
+ExtractionSettings SettingsPanel::Impl::controlsColumn() const {
+    SettingsControlsState state;
+    for (OptionButton button : AllOptionButtons)
+        state.selected[indexOf(button)] = options[indexOf(button)]->isChecked();
+    for (TextBox box : AllTextBoxes)
+        state.texts[indexOf(box)] = texts[indexOf(box)]->text();
+    ExtractionSettings column = state.toSettings();
+    column.fieldSplit = fieldSplit->currentIndex() == int(FieldSplit::FieldsAsColumns)
+                            ? FieldSplit::FieldsAsColumns
+                            : FieldSplit::FieldsAsRows;
+    column.keepFields = keepFields->text();
+    column.quoted = quoted->isChecked();
+    return column;
+}
+
+void SettingsPanel::Impl::applyColumn(const ExtractionSettings& column) {
+    applying = true;
+    // Each group's button for a choice, or none when the column has none.
+    const auto choose = [this](std::span<const OptionButton> members,
+                               std::optional<OptionButton> chosen) {
+        for (OptionButton member : members)
+            if (member != chosen)
+                clear(member);
+        if (chosen)
+            select(*chosen);
+    };
+    const auto ruleButton = [](std::optional<EndpointRule> rule, OptionButton number,
+                               OptionButton marker) -> std::optional<OptionButton> {
+        if (!rule)
+            return std::nullopt;
+        return *rule == EndpointRule::Number ? number : marker;
+    };
+    std::optional<OptionButton> method;
+    if (column.method == ExtractionMethod::ByPosition)
+        method = OptionButton::ByPosition;
+    else if (column.method == ExtractionMethod::ByDelimiter)
+        method = OptionButton::ByDelimiter;
+    choose(MethodButtons, method);
+    choose(StartButtons,
+           ruleButton(column.startRule, OptionButton::StartByNumber, OptionButton::StartByMarker));
+    choose(EndButtons,
+           ruleButton(column.endRule, OptionButton::EndByNumber, OptionButton::EndByMarker));
+    std::optional<OptionButton> delimiter;
+    if (column.delimiter)
+        delimiter = DelimiterButtons[std::size_t(*column.delimiter)];
+    choose(DelimiterButtons, delimiter);
+    text(TextBox::StartNumber)->setText(column.startNumber);
+    text(TextBox::StartMarker)->setText(column.startMarker);
+    text(TextBox::EndNumber)->setText(column.endNumber);
+    text(TextBox::EndMarker)->setText(column.endMarker);
+    text(TextBox::OtherDelimiter)->setText(column.otherDelimiter);
+    fieldSplit->setCurrentIndex(int(column.fieldSplit));
+    keepFields->setText(column.keepFields);
+    quoted->setChecked(column.quoted);
+    for (OptionGroup group :
+         {OptionGroup::Method, OptionGroup::Start, OptionGroup::End, OptionGroup::Delimiter})
+        tabToCheckedChoice(group);
+    applying = false;
+}
+
 void SettingsPanel::Impl::select(OptionButton button) {
     if (option(button)->isChecked())
         selectionStep(button); // already selected: nothing toggles, but the step still runs
@@ -453,6 +598,7 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
     d.createDelimiterSettings(window);
     d.createCharacterSet(window);
     d.createSkipLines(window);
+    d.createSplitSettings();
     d.fitCaptions();
     // The method buttons head their frames but belong to the window: a disabled frame never
     // takes away the button that enables it again.
@@ -487,6 +633,36 @@ SettingsPanel::SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxSe
                                    m_impl->characterSet->currentText());
         emit settingsChanged();
     });
+    connect(d.fieldSplit, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_impl->store.WriteSetting(SettingsKeys::FieldSplit.key(),
+                                   SplitWords[index == int(FieldSplit::FieldsAsColumns) ? 1 : 0]);
+        m_impl->fieldSplit->setToolTip(m_impl->fieldSplit->currentText());
+        m_impl->enableSplitSettings();
+        emit settingsChanged();
+    });
+    connect(d.keepFields, &QLineEdit::textChanged, this, [this](const QString& fields) {
+        m_impl->store.WriteSetting(SettingsKeys::KeepFields.key(), fields);
+        emit settingsChanged();
+    });
+    d.keepFields->onFocusLeft = [this] { m_impl->fieldListCheck(); };
+    connect(d.quoted, &QCheckBox::toggled, this, [this](bool on) {
+        m_impl->store.WriteSetting(SettingsKeys::Quoted.key(),
+                                   on ? SettingsKeys::TrueText : SettingsKeys::FalseText);
+        emit settingsChanged();
+    });
+    // What the controls change goes into the column being edited.
+    connect(this, &SettingsPanel::settingsChanged, this, [this] {
+        if (m_impl->columnSet && !m_impl->applying)
+            m_impl->columnSet->updateEdited(m_impl->controlsColumn());
+    });
+}
+
+void SettingsPanel::attachColumnSet(ColumnSetStrip* strip) {
+    m_impl->columnSet = strip;
+    connect(strip, &ColumnSetStrip::addRequested, this,
+            [this] { m_impl->columnSet->append(m_impl->controlsColumn()); });
+    connect(strip, &ColumnSetStrip::columnChosen, this,
+            [this](const ExtractionSettings& column) { m_impl->applyColumn(column); });
 }
 
 SettingsPanel::~SettingsPanel() {
@@ -494,6 +670,8 @@ SettingsPanel::~SettingsPanel() {
     for (TextBox box : NumberBoxes)
         if (m_impl->text(box))
             m_impl->text(box)->onFocusLeft = nullptr;
+    if (m_impl->keepFields)
+        m_impl->keepFields->onFocusLeft = nullptr;
 }
 
 void SettingsPanel::RestoreSettings() {
@@ -531,15 +709,26 @@ void SettingsPanel::RestoreSettings() {
     const QString set = d.store.ReadSetting(SettingsKeys::CharacterSet.key(),
                                             SettingsKeys::CharacterSet.fallback());
     d.characterSet->setCurrentIndex(std::max(0, d.characterSet->findText(set)));
+    // Anything but "Columns" reads as the first choice.
+    const QString split =
+        d.store.ReadSetting(SettingsKeys::FieldSplit.key(), SettingsKeys::FieldSplit.fallback());
+    d.fieldSplit->setCurrentIndex(
+        split.trimmed().compare(SplitWords[1], Qt::CaseInsensitive) == 0 ? 1 : 0);
+    d.keepFields->setText(
+        d.store.ReadSetting(SettingsKeys::KeepFields.key(), SettingsKeys::KeepFields.fallback()));
+    d.quoted->setChecked(
+        readChoice(d.store.ReadSetting(SettingsKeys::Quoted.key(), SettingsKeys::Quoted.fallback()),
+                   SettingsKeys::Quoted.fallback()));
+    if (d.columnSet)
+        d.columnSet->restore();
 }
 
 ExtractionSettings SettingsPanel::snapshot() const {
-    SettingsControlsState state;
-    for (OptionButton button : AllOptionButtons)
-        state.selected[indexOf(button)] = m_impl->option(button)->isChecked();
-    for (TextBox box : AllTextBoxes)
-        state.texts[indexOf(box)] = m_impl->text(box)->text();
-    ExtractionSettings settings = state.toSettings();
+    const bool inSet = m_impl->columnSet && !m_impl->columnSet->columns().empty();
+    ExtractionSettings settings =
+        inSet ? m_impl->columnSet->columns().front() : m_impl->controlsColumn();
+    if (inSet)
+        settings.columns = m_impl->columnSet->columns();
     settings.skipLines = m_impl->skipLines->value();
     if (m_impl->characterSet->currentIndex() > 0)
         settings.characterSet = m_impl->characterSet->currentText();
@@ -552,6 +741,18 @@ QSpinBox* SettingsPanel::skipLines() const {
 
 QComboBox* SettingsPanel::characterSet() const {
     return m_impl->characterSet;
+}
+
+QComboBox* SettingsPanel::fieldSplit() const {
+    return m_impl->fieldSplit;
+}
+
+QLineEdit* SettingsPanel::keepFields() const {
+    return m_impl->keepFields;
+}
+
+QCheckBox* SettingsPanel::quoted() const {
+    return m_impl->quoted;
 }
 
 QRadioButton* SettingsPanel::option(OptionButton button) const {

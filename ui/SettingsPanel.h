@@ -8,8 +8,10 @@
 
 #include <memory>
 
+class ColumnSetStrip;
 class MessageBoxService;
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class SettingsStore;
 class QLineEdit;
@@ -26,9 +28,16 @@ public:
     SettingsPanel(QWidget* window, SettingsStore& store, MessageBoxService& boxes);
     ~SettingsPanel() override;
 
-    // Brings every control to its stored or default state.
+    // Brings every control to its stored or default state, and the column set's strip when one
+    // is attached.
     void RestoreSettings();
+    // With a column set, its columns, the first of them also as the method fields (one column
+    // in a set cuts as that column alone); without, the controls' one column.
     ExtractionSettings snapshot() const override;
+
+    // The column set's strip: its "Add As Column" takes the controls' column, a column selected
+    // there comes into the controls, and while it stays selected the controls edit it.
+    void attachColumnSet(ColumnSetStrip* strip);
 
     QRadioButton* option(OptionButton button) const;
     QLineEdit* text(TextBox box) const;
@@ -37,6 +46,11 @@ public:
     QSpinBox* skipLines() const;
     // "Character set": "Automatic" first, then every set the converter offers.
     QComboBox* characterSet() const;
+    // By delimiter: "each field becomes a row" or "each line becomes a row, its fields as
+    // columns"; with the latter, "Keep fields:" and "fields in double quotes are kept whole".
+    QComboBox* fieldSplit() const;
+    QLineEdit* keepFields() const;
+    QCheckBox* quoted() const;
     // Whether `widget` is one of the frames.
     bool isFrame(const QWidget* widget) const;
 

@@ -2,14 +2,17 @@
 #include "filelist/FileListView.h"
 #include "results/ResultsListView.h"
 #include "tests/ui/WindowRig.h"
+#include "ui/ColumnSetStrip.h"
 #include "ui/FocusRing.h"
 #include "ui/PreviewWindow.h"
 #include "ui/SettingsPanel.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -95,6 +98,17 @@ private Q_SLOTS:
             << "Option 1: Extract columns by start and end position";
         QTest::newRow("extract") << button(B::Extract) << "Extract Columns From File(s)";
         QTest::newRow("copy") << button(B::CopyToClipboard) << "Copy Results To Clipboard";
+        QTest::newRow("keep fields")
+            << Control([](MainWindow& w) -> QWidget* { return w.settingsPanel().keepFields(); })
+            << "Keep fields";
+        QTest::newRow("quoted") << Control([](MainWindow& w) -> QWidget* {
+            return w.settingsPanel().quoted();
+        }) << "fields in double quotes are kept whole";
+        QTest::newRow("column set")
+            << Control([](MainWindow& w) -> QWidget* { return w.columnSet().list(); }) << "Columns";
+        QTest::newRow("move left") << Control([](MainWindow& w) -> QWidget* {
+            return w.columnSet().button(StripButton::MoveLeft);
+        }) << "Move Column Left";
         QTest::newRow("preview table") << Control([](MainWindow& w) -> QWidget* {
             w.showPreview();
             return w.preview()->table();
@@ -122,14 +136,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.fileList().setFocus();
         QStringList visited{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 22; ++i) {
+        for (int i = 0; i < 26; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(visited.join(u' '),
                  QStringLiteral("ListView1 PushButton1 PushButton4 PushButton3 PushButton11 "
                                 "Option5 Option1 Text1 Text2 Option3 Text3 Text4 CharacterSet "
-                                "SkipLines PushButton7 "
+                                "SkipLines PushButton7 ColumnSet AddAsColumn FileColumn LineColumn "
                                 "ListView2 PushButton6 PushButton2 PushButton5 PushButton8 "
                                 "PushButton9 PushButton10 ListView1"));
     }

@@ -59,7 +59,7 @@ private Q_SLOTS:
             << "PushButton11" << QRect(272, 175, 256, 27) << "Load Sample/Example Files";
         QTest::newRow("PushButton7")
             << "PushButton7" << QRect(536, 156, 520, 27) << "Extract Columns From File(s)";
-        QTest::newRow("ListView2") << "ListView2" << QRect(536, 188, 520, 105) << "";
+        QTest::newRow("ListView2") << "ListView2" << QRect(536, 216, 520, 77) << "";
         QTest::newRow("PushButton6")
             << "PushButton6" << QRect(536, 299, 256, 27) << "Save Results As Text File";
         QTest::newRow("PushButton2")
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::newRow("delimiter settings") << "Frame4" << QRect(636, 4, 520, 145);
         QTest::newRow("their option") << "Option6" << QRect(644, 4, -1, 17);
         QTest::newRow("extract button") << "PushButton7" << QRect(636, 156, 520, 27);
-        QTest::newRow("results list") << "ListView2" << QRect(636, 188, 620, 205);
+        QTest::newRow("results list") << "ListView2" << QRect(636, 216, 620, 177);
         QTest::newRow("its last button") << "PushButton10" << QRect(900, 467, 256, 27);
     }
     void extraRoomGoesToTheLists() {
@@ -426,7 +426,7 @@ private Q_SLOTS:
             QTest::addRow("%s: Frame3 empty area", tag)
                 << image << "Frame3" << QPoint(260, 178) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Frame4 empty area", tag)
-                << image << "Frame4" << QPoint(300, 50) << def << int(Qt::ArrowCursor);
+                << image << "Frame4" << QPoint(300, 140) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Frame1 caption", tag)
                 << image << "Frame1" << QPoint(300, 3) << def << int(Qt::ArrowCursor);
             QTest::addRow("%s: Option5", tag)
