@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -285,6 +287,12 @@ ResultsListView::ResultsListView(ResultsModel& model, QWidget* parent)
     fitRowHeight();
     // A header keeps the room it once needed, even when emptied: a cleared list starts afresh.
     connect(&model, &QAbstractItemModel::modelReset, this, &ResultsListView::renewRowHeader);
+    // A table's columns start at widths that show a few cells side by side; the one column of
+    // the results gets back the width it had.
+    connect(&model, &QAbstractItemModel::modelReset, this,
+            [this] { fitTableColumns(0, m_model.columnCount() - 1); });
+    connect(&model, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { fitTableColumns(first, last); });
     // The column is wider than the list: scroll it by pixels, not a whole column at a time.
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView* columns = horizontalHeader();
@@ -502,6 +510,29 @@ QModelIndex ResultsListView::moveCursor(CursorAction action, Qt::KeyboardModifie
         return currentIndex();
     default:
         return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void ResultsListView::fitTableColumns(int first, int last) {
+    if (m_model.columnCount() < 2) {
+        if (m_oneColumnWidth > 0)
+            setColumnWidth(0, std::exchange(m_oneColumnWidth, 0));
+        return;
+    }
+    if (m_oneColumnWidth == 0)
+        m_oneColumnWidth = columnWidth(0);
+    constexpr int CellWidth = 90, FileWidth = 200; // pixels
+    const QFontMetrics metrics(horizontalHeader()->font());
+    const ResultColumns& columns = m_model.store().columns();
+    for (int c = std::max(first, 0); c <= last; ++c) {
+        const QString header = m_model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = metrics.horizontalAdvance(header) + 24;
+        const bool line = columns.line && c == (columns.file ? 1 : 0);
+        if (columns.file && c == 0)
+            width = std::max(width, FileWidth);
+        else if (!line)
+            width = std::max(width, CellWidth);
+        setColumnWidth(c, width);
     }
 }
 

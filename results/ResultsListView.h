@@ -131,10 +131,12 @@ protected:
 private:
     void fitRowHeight();
     void renewRowHeader();
+    void fitTableColumns(int first, int last);
     void createActions();
     void updateActions();
 
     ResultsModel& m_model;
+    int m_oneColumnWidth = 0; // while the list has several columns: the one column's width before
     Clipboard* m_clipboard = nullptr;
     std::array<QAction*, ResultsActionCount> m_actions{};
 };
