@@ -106,7 +106,8 @@ std::string filePrefixOf(const QString& path, RowPrefix prefix) {
 // A comma-delimited field appended to a block's bytes (see writeCommaField).
 void appendCommaField(TrivialBuffer<char>& to, std::string_view bytes) {
     if (!needsQuotes(bytes)) {
-        std::memcpy(to.grow(bytes.size()), bytes.data(), bytes.size());
+        if (!bytes.empty())
+            std::memcpy(to.grow(bytes.size()), bytes.data(), bytes.size());
         return;
     }
     std::size_t quotes = 0;
@@ -281,7 +282,8 @@ public:
 private:
     static void appendUtf8(TrivialBuffer<char>& to, const CutRow& row) {
         if (!row.isUnits()) {
-            std::memcpy(to.grow(row.length()), row.text, row.length());
+            if (row.length() != 0) // an empty cell may point nowhere
+                std::memcpy(to.grow(row.length()), row.text, row.length());
             return;
         }
         const std::size_t before = to.size();

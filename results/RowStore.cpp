@@ -160,7 +160,8 @@ public:
                 block.bytes.truncate(offset + written);
                 wide = written != row.length(); // only ASCII takes one byte per unit
             } else {
-                std::memcpy(block.bytes.grow(row.length()), row.text, row.length());
+                if (row.length() != 0) // an empty cell may point nowhere
+                    std::memcpy(block.bytes.grow(row.length()), row.text, row.length());
                 wide = !CodePage::isAscii(row.bytes());
             }
             if (m_cells == 0 && !row.isContinued()) {
