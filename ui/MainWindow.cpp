@@ -283,6 +283,7 @@ void MainWindow::createControls() {
         makeButton(design);
     m_layout->stretch(m_fileList);
     m_layout->stretch(m_resultsList);
+    m_layout->widen(m_columnSet);
 
     // Over a list, any part of it (items, header, scroll bars) counts as the list.
     for (QWidget* list :

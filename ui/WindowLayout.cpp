@@ -14,6 +14,10 @@ void WindowLayout::stretch(QWidget* control) {
     m_stretching << control;
 }
 
+void WindowLayout::widen(QWidget* control) {
+    m_widening << control;
+}
+
 void WindowLayout::apply() {
     const QSize designed = Twips::toPixels(QRect(QPoint(), m_designedTwips)).size();
     const int extraWidth = std::max(0, m_window->width() - designed.width());
@@ -50,6 +54,11 @@ void WindowLayout::apply() {
             continue;
         }
         const int dy = bottom >= 0 && twips.y() >= bottom ? extraHeight : 0;
+        if (m_widening.contains(child)) {
+            child->setGeometry(place.x() + dx, place.y() + dy,
+                               place.width() + (right ? rightGrowth : leftGrowth), place.height());
+            continue;
+        }
         // Only moved: a control may have been made a little larger than designed to fit its
         // caption.
         child->move(place.x() + dx, place.y() + dy);

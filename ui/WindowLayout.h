@@ -21,6 +21,8 @@ public:
 
     // A control that takes the extra room of its column.
     void stretch(QWidget* control);
+    // A control that takes the extra width of its column only: a row above a list.
+    void widen(QWidget* control);
 
     // Places every control for the window's present size (never below the designed size).
     void apply();
@@ -29,4 +31,5 @@ private:
     QWidget* m_window;
     QSize m_designedTwips;
     QList<QPointer<QWidget>> m_stretching;
+    QList<QPointer<QWidget>> m_widening;
 };

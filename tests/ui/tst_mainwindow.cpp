@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("their option") << "Option6" << QRect(644, 4, -1, 17);
         QTest::newRow("extract button") << "PushButton7" << QRect(636, 156, 520, 27);
         QTest::newRow("results list") << "ListView2" << QRect(636, 216, 620, 177);
+        QTest::newRow("column set, only wider") << "ColumnSetStrip" << QRect(636, 188, 620, 25);
         QTest::newRow("its last button") << "PushButton10" << QRect(900, 467, 256, 27);
     }
     void extraRoomGoesToTheLists() {
