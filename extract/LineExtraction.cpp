@@ -776,7 +776,6 @@ template <class Unit> class LineFields {
 public:
     // Cuts `line` at `separator` as far as field `most` (0: every field).
     void cut(View<Unit> line, View<Unit> separator, bool quoted, std::int64_t most) {
-        m_line = line;
         m_count = 0;
         m_unquoted.clear();
         // As when each field becomes a row, a line without the separator has no fields. Unquoted,
@@ -885,7 +884,6 @@ private:
         m_fields[m_count++] = field;
     }
 
-    View<Unit> m_line;
     std::vector<Field> m_fields;
     std::size_t m_count = 0;
     std::basic_string<Unit> m_unquoted;
@@ -962,17 +960,7 @@ private:
         LineFields<char> bytes;
         LineFields<char16_t> units;
     };
-    struct Cell {
-        const void* text;
-        std::size_t length;
-        bool units;
-    };
-
-    template <class Unit> static std::u16string_view unitsOf(View<Unit> text) {
-        if constexpr (sizeof(Unit) == 2)
-            return text;
-        return {};
-    }
+    using Cell = CellCapture;
 
     template <class Unit> void cut(View<Unit> line, bool firstOfFile) {
         m_cellCount = 0;
@@ -982,7 +970,7 @@ private:
             if (column->position) {
                 column->cell.clear();
                 (*column->position)(line, firstOfFile);
-                pushCell({column->cell.text, column->cell.length, column->cell.units});
+                pushCell(column->cell);
                 filled |= column->cell.length != 0;
                 continue;
             }

@@ -353,11 +353,15 @@ void RowWriter::writeHeader(const QStringList& cellHeaders) {
         headers << QStringLiteral("File");
     if (m_prefix.lineNumber)
         headers << QStringLiteral("Line");
-    headers += cellHeaders;
+    writeHeaderLine(headers + cellHeaders);
+}
+
+void RowWriter::writeHeaderLine(const QStringList& headers) {
     m_prefixed.clear();
     for (qsizetype i = 0; i < headers.size(); ++i) {
-        const QByteArray bytes = headers[i].toUtf8();
-        appendTableCell(m_prefixed, m_layout, std::string_view(bytes.constData(), bytes.size()),
+        const QByteArray bytes = CodePage::encode(headers[i]);
+        appendTableCell(m_prefixed, RowLayout::CommaTable,
+                        std::string_view(bytes.constData(), std::size_t(bytes.size())),
                         i + 1 < headers.size());
     }
     m_out.write(m_prefixed);
@@ -423,28 +427,21 @@ void RowWriter::writeRow(const RowStore& store, qsizetype index) {
         writeOutputRow(store.bytes(index));
         return;
     }
-    const bool comma = isCommaLayout(m_layout);
-    for (int c = 0; c < columns; ++c) {
-        if (c != 0)
-            m_out.write(comma ? ',' : '\t');
-        const std::string_view bytes = store.columnBytes(index, c, m_columnScratch);
-        if (comma)
-            writeCommaField(m_out, bytes);
-        else
-            m_out.write(bytes);
-    }
-    m_out.write(std::string_view("\r\n", 2));
+    // The cells in a table's layout, whichever of the two the store's rows are written in.
+    const RowLayout cells = isCommaLayout(m_layout) ? RowLayout::CommaTable : RowLayout::Table;
+    m_prefixed.clear();
+    for (int c = 0; c < columns; ++c)
+        appendTableCell(m_prefixed, cells, store.columnBytes(index, c, m_columnScratch),
+                        c + 1 < columns);
+    m_out.write(m_prefixed);
     ++m_rows;
 }
 
 void RowWriter::writeColumnHeaders(const RowStore& store) {
-    for (int c = 0, columns = store.columnCount(); c < columns; ++c) {
-        if (c != 0)
-            m_out.write(',');
-        const QByteArray header = CodePage::encode(store.columnHeader(c));
-        writeCommaField(m_out, std::string_view(header.constData(), std::size_t(header.size())));
-    }
-    m_out.write(std::string_view("\r\n", 2));
+    QStringList headers;
+    for (int c = 0, columns = store.columnCount(); c < columns; ++c)
+        headers << store.columnHeader(c);
+    writeHeaderLine(headers);
 }
 
 bool RowWriter::finish() {

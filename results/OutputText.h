@@ -142,6 +142,8 @@ public:
     qsizetype rowsWritten() const { return m_rows; }
 
 private:
+    // Headers joined by ",", each quoted as a comma field needs, then CR LF.
+    void writeHeaderLine(const QStringList& headers);
     // One row in its output form (well-formed UTF-8), without a prefix.
     void writeOutputRow(std::string_view bytes);
     // One row of an extraction, with its prefix; in a table's layout a cell, `continued` when

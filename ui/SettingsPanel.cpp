@@ -213,6 +213,7 @@ struct SettingsPanel::Impl {
     void selectionStep(OptionButton button);
     void textStep(TextBox box);
     void numericCheck(TextBox box);
+    void warnAndReturnTo(QPointer<CheckedLineEdit> edit, const QString& message);
     void fieldListCheck();
     void enableSplitSettings();
     // The controls' one column: the method and its parameters, nothing of the whole run.
@@ -462,13 +463,26 @@ void SettingsPanel::Impl::textStep(TextBox box) {
 void SettingsPanel::Impl::numericCheck(TextBox box) {
     if (checking)
         return;
-    QPointer<CheckedLineEdit> edit = text(box);
-    const QString t = edit->text();
+    const QString t = text(box)->text();
     if (t.isEmpty() || parseNumber(t))
         return;
+    warnAndReturnTo(text(box), NotNumericMessage);
+}
+
+void SettingsPanel::Impl::fieldListCheck() {
+    if (checking)
+        return;
+    QString reason;
+    if (parseFieldList(keepFields->text(), &reason))
+        return;
+    warnAndReturnTo(keepFields, reason);
+}
+
+// The focus goes back to the box whose text was refused, all of it selected.
+void SettingsPanel::Impl::warnAndReturnTo(QPointer<CheckedLineEdit> edit, const QString& message) {
     // Held until the focus is back, so the focus moves of the box itself run no second check.
     checking = true;
-    boxes.warn(NotNumericMessage);
+    boxes.warn(message);
     // When a mouse press took the focus, the press reaches its button only now, after the
     // message, while its release went to the message box: the button would stay drawn
     // pressed. Its click is swallowed; once the press is through, it is let up again.
@@ -487,24 +501,6 @@ void SettingsPanel::Impl::numericCheck(TextBox box) {
             edit->activateWindow();
         edit->setFocus(Qt::OtherFocusReason);
         edit->setSelection(0, int(edit->text().size()));
-    }
-    checking = false;
-}
-
-void SettingsPanel::Impl::fieldListCheck() {
-    if (checking)
-        return;
-    QPointer<CheckedLineEdit> edit = keepFields;
-    QString reason;
-    if (parseFieldList(edit->text(), &reason))
-        return;
-    checking = true;
-    boxes.warn(reason);
-    if (edit) {
-        if (!edit->isActiveWindow())
-            edit->activateWindow();
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
     }
     checking = false;
 }
