@@ -368,7 +368,7 @@ public:
 
     // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
     // mark.
-    void operator()(std::string_view bytes, bool firstOfFile) {
+    [[gnu::noinline]] void operator()(std::string_view bytes, bool firstOfFile) {
         if (cutQuickly(bytes))
             return;
         m_firstOfFile = firstOfFile;
@@ -1135,14 +1135,21 @@ template <class Cutter> struct NumberedLines {
     bool firstOfFile;
     std::int64_t skip; // the lines at the region's start that give nothing
 
+    // A line the cutter takes quickly is taken inside the loop that finds the line ends; the
+    // rest go to the cutter's own call, which stays out of that loop.
+    template <class Line>
+    requires requires(Cutter& c, Line l) { c.cutQuickly(l); }
+    [[gnu::always_inline]] void operator()(Line line) {
+        if (++lines <= skip)
+            return;
+        rows.setLine(lines);
+        if (!cutter.cutQuickly(line))
+            cutter(line, firstOfFile && lines == 1);
+    }
     template <class Line> void operator()(Line line) {
         if (++lines <= skip)
             return;
         rows.setLine(lines);
-        if constexpr (requires { cutter.cutQuickly(line); }) {
-            if (cutter.cutQuickly(line))
-                return;
-        }
         cutter(line, firstOfFile && lines == 1);
     }
     void lend(const void* buffer, std::size_t bytes) { rows.setStable(buffer, bytes); }
