@@ -49,13 +49,14 @@ public:
     explicit RunAccount(const RowSink& results)
         : m_results(results), m_atStart(results.rowsReceived()) {}
     void listed(int files) { m_summary.filesListed = files; }
-    // `found`: the entry names a file, folder or device that is there.
-    void fileBegins(bool found) {
+    void fileBegins() {
         ++m_summary.filesRead;
-        m_found = found;
+        m_found = true;
         m_atFile = m_results.rowsReceived();
         m_inFile = true;
     }
+    // The entry names nothing that is there: no file, folder or device.
+    void fileMissing() { m_found = false; }
     void fileEnds() {
         if (!m_found)
             ++m_summary.filesNotFound;
@@ -164,8 +165,7 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
                 return RunOutcome::EndedByWarning;
             }
         }
-        // The file is opened further on, where a missing one simply gives nothing.
-        account->fileBegins(QFileInfo::exists(entry->path));
+        account->fileBegins();
         m_results.beginFile(entry->path);
         const std::optional<FilePlan> plan = planFile(settings, state);
         std::shared_ptr<FileJob> job;
@@ -173,8 +173,16 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
             job = ahead.claim(*entry, *plan);
         // The files after this one are cut meanwhile, expecting this turn's plan.
         ahead.lookAhead(m_files, current, plan);
-        if (job)
-            carryState(deliver(pipeline, *job, run, entry->path), state);
+        // A missing file gives nothing; the worker that opens it says so. A file not read at
+        // all is looked for here.
+        if (job) {
+            const Delivered delivered = deliver(pipeline, *job, run, entry->path);
+            carryState(delivered.left, state);
+            if (!delivered.found)
+                account->fileMissing();
+        } else if (!QFileInfo::exists(entry->path)) {
+            account->fileMissing();
+        }
         account->fileEnds();
         busy();
     }
@@ -182,8 +190,8 @@ RunOutcome ExtractColumns::extractEveryFile(CommandRun& run, std::optional<RunAc
     return RunOutcome::Completed;
 }
 
-CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run,
-                                 const QString& path) {
+ExtractColumns::Delivered ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job,
+                                                  CommandRun& run, const QString& path) {
     const CommandServices& services = m_services;
     const SourceOpener& opener = m_options.opener ? *m_options.opener : plainFiles();
     Progress& progress = run.progress();
@@ -200,7 +208,7 @@ CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Com
                 run.fail(event.step, event.description);
             break;
         case JobEvent::Kind::Finished:
-            return event.left;
+            return {event.left, !event.missing};
         case JobEvent::Kind::Rows: {
             // A failure stands where the cut met it: after the rows of its block.
             const EncodedRows& block = *event.block;
@@ -214,7 +222,7 @@ CutState ExtractColumns::deliver(ExtractionPipeline& pipeline, FileJob& job, Com
                     services.events.yield();
             }
             if (event.last)
-                return event.left;
+                return {event.left, true};
             break;
         }
         }

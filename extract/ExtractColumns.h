@@ -46,9 +46,15 @@ protected:
 private:
     class RunAccount;
     RunOutcome extractEveryFile(CommandRun& run, std::optional<RunAccount>& account);
-    // The file's rows to the receiver; the start and end values as its cut left them.
-    CutState deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run,
-                     const QString& path);
+    // What the delivery of a file leaves: the start and end values as its cut left them, and
+    // whether there was a file at all.
+    struct Delivered {
+        CutState left;
+        bool found = true;
+    };
+    // The file's rows to the receiver.
+    Delivered deliver(ExtractionPipeline& pipeline, FileJob& job, CommandRun& run,
+                      const QString& path);
 
     FileListSource& m_files;
     SettingsSource& m_settings;

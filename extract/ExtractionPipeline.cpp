@@ -72,6 +72,7 @@ public:
     enum class Opening { Waiting, Busy, Done } opening = Opening::Waiting;
     std::optional<QString> openFailure;
     bool notOpened = false;             // openFailure is the opener's SourceNotOpened
+    bool missing = false;               // the opener found no file at the path
     std::shared_ptr<ByteSource> source; // until every piece is cut
     // A source that only streams is read once, by one worker, from its start: a piece of it
     // that had to wait could not be cut again later, so it is never evicted.
@@ -420,6 +421,7 @@ private:
             job.source = job.piecesLeft ? source : nullptr;
             job.openFailure = failed;
             job.notOpened = notOpened;
+            job.missing = !source && !failed;
             job.streamed = source && !source->splittableLength();
             job.opening = FileJob::Opening::Done;
             if (job.cancelled || job.pieces.empty()) {
@@ -606,6 +608,7 @@ private:
     static JobEvent finished(const FileJob& job) {
         JobEvent done = event(JobEvent::Kind::Finished);
         done.left = job.left;
+        done.missing = job.missing;
         return done;
     }
 

@@ -57,6 +57,8 @@ struct JobEvent {
     QString description;
     // Failure: the opener could not open the file and tells it itself (SourceNotOpened).
     bool notOpened = false;
+    // Finished: the opener found no file at the path (it gave no source and no failure).
+    bool missing = false;
 };
 
 class ExtractionPipeline {
