@@ -368,9 +368,13 @@ public:
 
     // `firstOfFile`: the line is the file's first, whose first position may hold the byte order
     // mark.
-    [[gnu::noinline]] void operator()(std::string_view bytes, bool firstOfFile) {
-        if (cutQuickly(bytes))
-            return;
+    void operator()(std::string_view bytes, bool firstOfFile) {
+        if (!cutQuickly(bytes))
+            cutSlowly(bytes, firstOfFile);
+    }
+
+    // A line cutQuickly() did not take.
+    [[gnu::noinline]] void cutSlowly(std::string_view bytes, bool firstOfFile) {
         m_firstOfFile = firstOfFile;
         // Most lines are ASCII: there a byte is a unit, as it always was. Only the bytes the rule
         // reads need to be.
@@ -1136,21 +1140,23 @@ template <class Cutter> struct NumberedLines {
     std::int64_t skip; // the lines at the region's start that give nothing
 
     // A line the cutter takes quickly is taken inside the loop that finds the line ends; the
-    // rest go to the cutter's own call, which stays out of that loop.
+    // rest go to the cutter's slow call, which stays out of that loop.
     template <class Line>
     requires requires(Cutter& c, Line l) { c.cutQuickly(l); }
     [[gnu::always_inline]] void operator()(Line line) {
-        if (++lines <= skip)
-            return;
-        rows.setLine(lines);
-        if (!cutter.cutQuickly(line))
-            cutter(line, firstOfFile && lines == 1);
+        if (numbered() && !cutter.cutQuickly(line))
+            cutter.cutSlowly(line, firstOfFile && lines == 1);
     }
     template <class Line> void operator()(Line line) {
+        if (numbered())
+            cutter(line, firstOfFile && lines == 1);
+    }
+    // Counts the line; false for one of the lines skipped at the region's start.
+    [[gnu::always_inline]] bool numbered() {
         if (++lines <= skip)
-            return;
+            return false;
         rows.setLine(lines);
-        cutter(line, firstOfFile && lines == 1);
+        return true;
     }
     void lend(const void* buffer, std::size_t bytes) { rows.setStable(buffer, bytes); }
     void takeBack() {
